@@ -1,0 +1,32 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/World.h"
+
+namespace forge {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner->transform(); }
+World& Component::world() const { return owner->world(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabledSelf == value) return;
+    enabledSelf = value;
+    if (owner) owner->world().OnEnabledChanged(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return world().Routines().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { world().Routines().Stop(handle); }
+void Component::StopAllRoutines() { world().Routines().StopAllOf(*this); }
+size_t Component::RunningRoutineCount() const { return routines.size(); }
+
+void Component::Invoke(std::function<void()> callback, float delay) {
+    world().Routines().AddInvoke(*this, std::move(callback), delay, -1.0f);
+}
+void Component::InvokeRepeating(std::function<void()> callback, float delay, float interval) {
+    world().Routines().AddInvoke(*this, std::move(callback), delay, interval);
+}
+void Component::CancelInvoke() { world().Routines().CancelInvokesOf(*this); }
+bool Component::IsInvoking() const { return world().Routines().HasInvokes(*this); }
+
+}  // namespace forge

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace forge {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+struct ComponentType;
+
+// The hooks a component class overrides decide which of the World's per-hook lists it joins;
+// a class without Update costs nothing per frame.
+enum HookBits : uint32_t {
+    kHookUpdate = 1u << 0,
+    kHookLateUpdate = 1u << 1,
+    kHookFixedUpdate = 1u << 2,
+};
+enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
+
+// Behaviour attached to a GameObject. The World calls the hooks on fixed occasions; override
+// them as public members. A component's inspector values are declared in a Reflect member.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabledSelf; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in the hierarchy, and its OnEnable has run.
+    bool isActiveAndEnabled() const { return live; }
+    const ComponentType& Type() const { return *type; }
+    uint64_t CreationIndex() const { return sequence; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnCollisionStay(Collision&) {}
+    virtual void OnCollisionExit(Collision&) {}
+
+    // Timed routines belong to this component: they stop when its GameObject is deactivated
+    // or destroyed. The routine runs to its first wait inside this call.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    size_t RunningRoutineCount() const;
+
+    // Calls `callback` after `delay` seconds of game time (next frame at the soonest). Delayed
+    // calls outlive deactivation, die with the component, and CancelInvoke drops them all.
+    void Invoke(std::function<void()> callback, float delay);
+    void InvokeRepeating(std::function<void()> callback, float delay, float interval);
+    void CancelInvoke();
+    bool IsInvoking() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class RoutineScheduler;
+
+    GameObject* owner = nullptr;
+    const ComponentType* type = nullptr;
+    uint64_t sequence = 0;
+    uint32_t hooks = 0;
+    bool enabledSelf = true;
+    bool awoken = false;
+    bool started = false;
+    bool live = false;         // OnEnable has run and OnDisable has not since
+    bool startQueued = false;
+    bool destroyQueued = false;
+    bool destroyed = false;
+    // Per hook list: 0 = absent, 1 = listed and called, 2 = listed but to be dropped.
+    uint8_t listState[static_cast<int>(HookList::Count)] = {0, 0, 0};
+    std::vector<uint32_t> routines;  // scheduler ids of routines this component owns
+    uint32_t invokeCount = 0;
+    uint32_t invokeEpoch = 0;  // bumped by CancelInvoke so calls already due are dropped too
+};
+
+}  // namespace forge
+
+#include "engine/core/GameObject.h"
+
+template <class T>
+T* forge::Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}

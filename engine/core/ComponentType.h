@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Reflect.h"
+
+namespace forge {
+
+class Component;
+
+// What the engine knows about one component class: how to make one, which hooks it overrides,
+// and how to walk its inspector values.
+struct ComponentType {
+    std::string name;
+    const std::type_info* info = nullptr;
+    std::unique_ptr<Component> (*create)() = nullptr;  // null for classes without a default constructor
+    void (*reflect)(Component&, FieldVisitor&) = nullptr;
+    uint32_t hooks = 0;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Get();
+    // Types known by name (declared with FORGE_COMPONENT), for loading from data.
+    const ComponentType* Find(const std::string& name) const;
+    std::vector<const ComponentType*> All() const;
+    void AddNamed(const ComponentType* type);
+
+private:
+    std::vector<const ComponentType*> named;
+};
+
+namespace detail {
+template <class T>
+constexpr uint32_t HooksOf() {
+    // A hook a class does not declare has the base's member type; public overrides are seen here.
+    uint32_t h = 0;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= 1u << 0;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= 1u << 1;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= 1u << 2;
+    return h;
+}
+std::string ShortTypeName(const std::type_info& info);
+}  // namespace detail
+
+template <class T>
+const ComponentType& TypeOf() {
+    static const ComponentType type = [] {
+        ComponentType t;
+        t.name = detail::ShortTypeName(typeid(T));
+        t.info = &typeid(T);
+        if constexpr (std::is_default_constructible_v<T>) {
+            t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        }
+        if constexpr (Reflectable<T>) {
+            t.reflect = [](Component& c, FieldVisitor& v) {
+                ReflectAdapter a{v};
+                static_cast<T&>(c).Reflect(a);
+            };
+        } else {
+            t.reflect = [](Component&, FieldVisitor&) {};
+        }
+        t.hooks = detail::HooksOf<T>();
+        return t;
+    }();
+    return type;
+}
+
+namespace detail {
+template <class T>
+struct NamedRegistration {
+    NamedRegistration() { ComponentRegistry::Get().AddNamed(&TypeOf<T>()); }
+};
+}  // namespace detail
+
+}  // namespace forge
+
+// Makes a component class known by its name to loaders and tools. Place it after the class, at
+// namespace scope, in the class's source file.
+#define FORGE_COMPONENT(T) \
+    [[maybe_unused]] static const ::forge::detail::NamedRegistration<T> forge_registration_##T {}

@@ -1,0 +1,41 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace forge {
+
+GameObject::GameObject(World& world, std::string name_) : name(std::move(name_)), owningWorld(&world) {}
+
+GameObject::~GameObject() {
+    // Components go in reverse order of addition; the Transform (first) goes last.
+    while (!components.empty()) components.pop_back();
+}
+
+void GameObject::SetLayer(int layer) { layerIndex = std::clamp(layer, 0, 31); }
+
+void GameObject::SetActive(bool value) {
+    if (activeSelfFlag == value) return;
+    activeSelfFlag = value;
+    owningWorld->RefreshActive(*this);
+}
+
+size_t GameObject::ChildCount() const { return transformComponent->childCount(); }
+GameObject& GameObject::Child(size_t index) const { return transformComponent->GetChild(index).gameObject(); }
+GameObject* GameObject::Parent() const {
+    Transform* p = transformComponent->parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+Component& GameObject::AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type) {
+    Component& c = *component;
+    c.owner = this;
+    c.type = &type;
+    c.hooks = type.hooks;
+    components.push_back(std::move(component));
+    owningWorld->OnComponentAdded(*this, c);
+    return c;
+}
+
+}  // namespace forge

@@ -1,0 +1,135 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace forge {
+
+class Component;
+class Transform;
+class World;
+
+// A scene object: a name, a tag, a layer, an active switch, a Transform and the components it
+// owns. Made and destroyed through its World.
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    int layer() const { return layerIndex; }
+    void SetLayer(int layer);  // clamped to 0..31
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    bool activeSelf() const { return activeSelfFlag; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
+    void SetActive(bool value);
+
+    Transform& transform() const { return *transformComponent; }
+    World& world() const { return *owningWorld; }
+    bool IsDestroyQueued() const { return destroyQueued; }
+    uint64_t CreationIndex() const { return sequence; }
+
+    // Adds a component. On an active object Awake and OnEnable run inside this call.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Hierarchy shortcuts through the Transform.
+    size_t ChildCount() const;
+    GameObject& Child(size_t index) const;
+    GameObject* Parent() const;
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject(World& world, std::string name);
+
+    Component& AddComponentObject(std::unique_ptr<Component> component, const struct ComponentType& type);
+
+    World* owningWorld;
+    Transform* transformComponent = nullptr;
+    std::vector<std::unique_ptr<Component>> components;
+    uint64_t sequence = 0;
+    int layerIndex = 0;
+    bool activeSelfFlag = true;
+    bool activeInHierarchy = true;
+    bool destroyQueued = false;
+    bool constructing = false;  // made by Instantiate or a loader: hooks run once it is complete
+};
+
+}  // namespace forge
+
+#include "engine/core/ComponentType.h"
+
+namespace forge {
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component type");
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    AddComponentObject(std::move(c), TypeOf<T>());
+    return ref;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (size_t i = 0; i < ChildCount(); ++i)
+        if (auto* t = Child(i).GetComponentInChildren<T>(includeInactive))
+            return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy) return out;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (size_t i = 0; i < ChildCount(); ++i)
+        for (auto* t : Child(i).GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->Parent())
+        if (auto* t = g->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace forge

@@ -1,0 +1,261 @@
+#include "engine/core/Input.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/World.h"
+
+namespace forge {
+
+namespace {
+constexpr const char* kKeyNames[] = {
+    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+    "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "Space", "Return", "Escape", "Backspace", "Tab", "Left", "Right", "Up", "Down", "F1", "F2", "F3", "F4"};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
+
+InputState* CurrentInput() {
+    World* w = World::Current();
+    return w ? &w->input() : nullptr;
+}
+}  // namespace
+
+const char* KeyName(Key key) {
+    size_t i = static_cast<size_t>(key);
+    return i < std::size(kKeyNames) ? kKeyNames[i] : "None";
+}
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    for (size_t i = 1; i < std::size(kKeyNames); ++i)
+        if (name == kKeyNames[i]) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+void InputState::BeginFrame() {
+    pointerDown = false;
+    pointerUp = false;
+    keysDown.fill(false);
+    keysUp.fill(false);
+}
+
+void InputState::Apply(const InputEvent& e) {
+    switch (e.type) {
+        case InputEvent::Type::PointerDown:
+            pointerPosition = e.position;
+            if (!pointerHeld) pointerDown = true;
+            pointerHeld = true;
+            break;
+        case InputEvent::Type::PointerMove: pointerPosition = e.position; break;
+        case InputEvent::Type::PointerUp:
+            pointerPosition = e.position;
+            if (pointerHeld) pointerUp = true;
+            pointerHeld = false;
+            break;
+        case InputEvent::Type::KeyDown:
+            if (!keysHeld[Index(e.key)]) keysDown[Index(e.key)] = true;
+            keysHeld[Index(e.key)] = true;
+            break;
+        case InputEvent::Type::KeyUp:
+            if (keysHeld[Index(e.key)]) keysUp[Index(e.key)] = true;
+            keysHeld[Index(e.key)] = false;
+            break;
+    }
+}
+
+// ---- ScriptedInput ---------------------------------------------------------------------------
+
+ScriptedInput& ScriptedInput::At(uint64_t frame, InputEvent e) {
+    events[frame].push_back(e);
+    return *this;
+}
+ScriptedInput& ScriptedInput::Tap(uint64_t frame, Vector2 p) {
+    At(frame, {InputEvent::Type::PointerDown, p, Key::None});
+    return At(frame, {InputEvent::Type::PointerUp, p, Key::None});
+}
+ScriptedInput& ScriptedInput::Press(uint64_t frame, Vector2 p) {
+    return At(frame, {InputEvent::Type::PointerDown, p, Key::None});
+}
+ScriptedInput& ScriptedInput::Move(uint64_t frame, Vector2 p) {
+    return At(frame, {InputEvent::Type::PointerMove, p, Key::None});
+}
+ScriptedInput& ScriptedInput::Release(uint64_t frame, Vector2 p) {
+    return At(frame, {InputEvent::Type::PointerUp, p, Key::None});
+}
+ScriptedInput& ScriptedInput::Drag(uint64_t from, uint64_t to, Vector2 start, Vector2 end) {
+    Press(from, start);
+    for (uint64_t f = from + 1; f < to; ++f) {
+        float t = static_cast<float>(f - from) / static_cast<float>(to - from);
+        Move(f, start + (end - start) * t);
+    }
+    return Release(to, end);
+}
+ScriptedInput& ScriptedInput::KeyPress(uint64_t frame, Key key) {
+    At(frame, {InputEvent::Type::KeyDown, {}, key});
+    return At(frame + 1, {InputEvent::Type::KeyUp, {}, key});
+}
+void ScriptedInput::Poll(uint64_t frame, std::vector<InputEvent>& out) {
+    auto it = events.find(frame);
+    if (it != events.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+}
+bool ScriptedInput::Finished(uint64_t frame) const { return events.empty() || events.rbegin()->first < frame; }
+
+// ---- recordings ------------------------------------------------------------------------------
+
+std::string InputRecording::ToText() const {
+    std::ostringstream out;
+    out << "tapforge-input 1\n";
+    char buf[64];
+    for (const Frame& f : frames) {
+        // %.9g keeps every bit of a float, so a replay reproduces the delta time exactly.
+        std::snprintf(buf, sizeof buf, "%llu %.9g", static_cast<unsigned long long>(f.frame), f.deltaTime);
+        out << buf;
+        for (const InputEvent& e : f.events) {
+            switch (e.type) {
+                case InputEvent::Type::PointerDown: std::snprintf(buf, sizeof buf, " d %.9g %.9g", e.position.x, e.position.y); break;
+                case InputEvent::Type::PointerMove: std::snprintf(buf, sizeof buf, " m %.9g %.9g", e.position.x, e.position.y); break;
+                case InputEvent::Type::PointerUp: std::snprintf(buf, sizeof buf, " u %.9g %.9g", e.position.x, e.position.y); break;
+                case InputEvent::Type::KeyDown: std::snprintf(buf, sizeof buf, " k %s", KeyName(e.key)); break;
+                case InputEvent::Type::KeyUp: std::snprintf(buf, sizeof buf, " K %s", KeyName(e.key)); break;
+            }
+            out << buf;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::optional<InputRecording> InputRecording::FromText(std::string_view text, std::string& error) {
+    std::istringstream in{std::string(text)};
+    std::string line;
+    if (!std::getline(in, line) || line != "tapforge-input 1") {
+        error = "not a tapforge input recording (the first line must be \"tapforge-input 1\")";
+        return std::nullopt;
+    }
+    InputRecording rec;
+    int lineNo = 1;
+    uint64_t lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        std::istringstream ls(line);
+        Frame f;
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(lineNo) + ": " + what;
+            return std::nullopt;
+        };
+        if (!(ls >> f.frame >> f.deltaTime)) return fail("expected a frame number and a delta time");
+        if (f.frame <= lastFrame) return fail("frame numbers must increase");
+        if (!(f.deltaTime >= 0.0f && f.deltaTime < 10.0f)) return fail("delta time out of range");
+        lastFrame = f.frame;
+        std::string tag;
+        while (ls >> tag) {
+            InputEvent e;
+            if (tag == "d" || tag == "m" || tag == "u") {
+                e.type = tag == "d" ? InputEvent::Type::PointerDown
+                         : tag == "m" ? InputEvent::Type::PointerMove
+                                      : InputEvent::Type::PointerUp;
+                if (!(ls >> e.position.x >> e.position.y)) return fail("expected a pointer position after '" + tag + "'");
+            } else if (tag == "k" || tag == "K") {
+                e.type = tag == "k" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                std::string name;
+                if (!(ls >> name)) return fail("expected a key name");
+                auto key = KeyFromName(name);
+                if (!key) return fail("unknown key '" + name + "'");
+                e.key = *key;
+            } else {
+                return fail("unknown event '" + tag + "'");
+            }
+            f.events.push_back(e);
+        }
+        rec.frames.push_back(std::move(f));
+    }
+    return rec;
+}
+
+bool InputRecording::Save(const std::string& path, std::string& error) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    out << ToText();
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    auto rec = FromText(ss.str(), error);
+    if (!rec) error = path + ": " + error;
+    return rec;
+}
+
+void InputRecorder::Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events) {
+    recording.frames.push_back({frame, deltaTime, events});
+}
+
+ReplayInput::ReplayInput(InputRecording rec) : recording(std::move(rec)) {
+    for (size_t i = 0; i < recording.frames.size(); ++i) byFrame[recording.frames[i].frame] = i;
+}
+void ReplayInput::Poll(uint64_t frame, std::vector<InputEvent>& out) {
+    auto it = byFrame.find(frame);
+    if (it == byFrame.end()) return;
+    const auto& ev = recording.frames[it->second].events;
+    out.insert(out.end(), ev.begin(), ev.end());
+}
+std::optional<float> ReplayInput::FrameDelta(uint64_t frame) const {
+    auto it = byFrame.find(frame);
+    if (it == byFrame.end()) return std::nullopt;
+    return recording.frames[it->second].deltaTime;
+}
+bool ReplayInput::Finished(uint64_t frame) const { return frame > LastFrame(); }
+uint64_t ReplayInput::LastFrame() const { return recording.frames.empty() ? 0 : recording.frames.back().frame; }
+
+// ---- Input -----------------------------------------------------------------------------------
+
+bool Input::GetMouseButtonDown(int button) {
+    auto* in = CurrentInput();
+    return button == 0 && in && in->pointerDown;
+}
+bool Input::GetMouseButton(int button) {
+    auto* in = CurrentInput();
+    return button == 0 && in && (in->pointerHeld || in->pointerDown);
+}
+bool Input::GetMouseButtonUp(int button) {
+    auto* in = CurrentInput();
+    return button == 0 && in && in->pointerUp;
+}
+Vector2 Input::MousePosition() {
+    auto* in = CurrentInput();
+    return in ? in->pointerPosition : Vector2(0);
+}
+bool Input::GetKeyDown(Key key) {
+    auto* in = CurrentInput();
+    return in && in->KeyDown(key);
+}
+bool Input::GetKey(Key key) {
+    auto* in = CurrentInput();
+    return in && (in->KeyHeld(key) || in->KeyDown(key));
+}
+bool Input::GetKeyUp(Key key) {
+    auto* in = CurrentInput();
+    return in && in->KeyUp(key);
+}
+int Input::TouchCount() {
+    auto* in = CurrentInput();
+    return in && (in->pointerHeld || in->pointerDown) ? 1 : 0;
+}
+
+}  // namespace forge

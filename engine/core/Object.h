@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace forge {
+
+class World;
+
+// Base of everything a Ref can point at (GameObjects and components). Each live object holds a
+// slot in the process-wide ObjectTable; destroying it bumps the slot's generation, so every Ref
+// that still names the slot reads as null from then on.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    uint32_t SlotIndex() const { return slotIndex; }
+    uint32_t SlotGeneration() const { return slotGeneration; }
+
+private:
+    uint32_t slotIndex = 0;
+    uint32_t slotGeneration = 0;
+};
+
+class ObjectTable {
+public:
+    struct Entry {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+
+    static ObjectTable& Get() { return instance; }
+
+    Object* Resolve(uint32_t index, uint32_t generation) const {
+        if (index >= entries.size()) return nullptr;
+        const Entry& e = entries[index];
+        return e.generation == generation ? e.object : nullptr;
+    }
+    size_t LiveCount() const { return entries.size() - freeList.size(); }
+
+private:
+    friend class Object;
+    void Add(Object* object, uint32_t& index, uint32_t& generation);
+    void Remove(uint32_t index);
+
+    static ObjectTable instance;
+    std::vector<Entry> entries{Entry{}};  // slot 0 is never used: a zero Ref is null
+    std::vector<uint32_t> freeList;
+};
+
+}  // namespace forge

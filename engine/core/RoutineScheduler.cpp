@@ -1,0 +1,345 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace forge {
+
+namespace {
+// Frame times are sums of float steps; a wait of 1.5 s must end on the frame whose clock reads
+// 1.5 even when the sum came out a hair short.
+constexpr double kTimeEpsilon = 1e-6;
+
+struct InvokeLater {
+    template <class E>
+    bool operator()(const E& a, const E& b) const {
+        return a.wakeAt != b.wakeAt ? a.wakeAt > b.wakeAt : a.sequence > b.sequence;
+    }
+};
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+uint32_t RoutineScheduler::Allocate(Routine::Handle h, Component& owner, uint32_t parent) {
+    uint32_t id;
+    if (!freeIds.empty()) {
+        id = freeIds.back();
+        freeIds.pop_back();
+    } else {
+        id = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[id];
+    uint32_t generation = s.generation;
+    s = Slot{};
+    s.generation = generation;
+    s.handle = h;
+    s.owner = &owner;
+    s.parent = parent;
+    s.alive = true;
+    h.promise().id = id;
+    owner.routines.push_back(id);
+    ++liveCount;
+    return id;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    if (owner.destroyed || !owner.gameObject().ActiveInHierarchy()) {
+        LogWarning("StartRoutine: '" + owner.gameObject().name + "' is inactive, the routine does not start");
+        return {};
+    }
+    uint32_t id = Allocate(routine.Release(), owner, 0);
+    RoutineHandle handle{id, slots[id].generation};
+    Resume(id);
+    return handle;
+}
+
+void RoutineScheduler::Resume(uint32_t id) {
+    Routine::Handle h;
+    {
+        Slot& s = slots[id];
+        if (!s.alive || s.running) return;
+        s.running = true;
+        s.waitToken = 0;
+        h = s.handle;
+    }
+    runningStack.push_back(id);
+    h.resume();
+    runningStack.pop_back();
+
+    Slot& s = slots[id];
+    s.running = false;
+    if (s.finished || s.stopRequested) {
+        uint32_t parent = s.parent;
+        bool resumeParent = s.finished && !s.stopRequested;
+        Release(id);
+        if (parent && slots[parent].alive) {
+            Slot& p = slots[parent];
+            p.child = 0;
+            // A child that ends inside its parent's co_await lets the parent go on by itself.
+            if (resumeParent && !p.running && !p.stopRequested) Resume(parent);
+        }
+    }
+}
+
+void RoutineScheduler::Release(uint32_t id) {
+    Slot& s = slots[id];
+    if (!s.alive) return;
+    uint32_t child = s.child;
+    Routine::Handle h = s.handle;
+    Component* owner = s.owner;
+    s.alive = false;
+    s.handle = {};
+    s.child = 0;
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    freeIds.push_back(id);
+    --liveCount;
+    if (owner) {
+        auto& list = owner->routines;
+        auto it = std::find(list.begin(), list.end(), id);
+        if (it != list.end()) list.erase(it);
+    }
+    if (child) StopById(child);
+    if (h) h.destroy();
+}
+
+void RoutineScheduler::StopById(uint32_t id) {
+    if (id == 0 || id >= slots.size() || !slots[id].alive) return;
+    Slot& s = slots[id];
+    if (s.running) {
+        // It is on the call stack: it ends when it next suspends.
+        s.stopRequested = true;
+        return;
+    }
+    Release(id);
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (handle.id == 0 || handle.id >= slots.size()) return;
+    if (slots[handle.id].generation != handle.generation) return;
+    StopById(handle.id);
+}
+
+void RoutineScheduler::StopAllOf(Component& owner) {
+    std::vector<uint32_t> ids = owner.routines;
+    for (uint32_t id : ids) StopById(id);
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    if (handle.id == 0 || handle.id >= slots.size()) return false;
+    const Slot& s = slots[handle.id];
+    return s.alive && s.generation == handle.generation && !s.stopRequested;
+}
+
+uint32_t RoutineScheduler::Current() const { return runningStack.empty() ? 0 : runningStack.back(); }
+
+RoutineScheduler::TimedEntry RoutineScheduler::MakeTimed(double wakeAt) {
+    uint32_t id = Current();
+    uint64_t token = nextToken++;
+    slots[id].waitToken = token;
+    return TimedEntry{wakeAt, nextSequence++, world.time().frameCount, id, token};
+}
+
+void RoutineScheduler::SuspendSeconds(double seconds, bool realtime) {
+    if (!Current()) {
+        LogError("a routine waited outside of StartRoutine");
+        return;
+    }
+    const TimeState& t = world.time();
+    if (realtime) {
+        timedRealtime.push(MakeTimed(t.unscaledTime + seconds));
+    } else {
+        double now = t.inFixedStep ? t.fixedTime : t.time;
+        timed.push(MakeTimed(now + seconds));
+    }
+}
+
+void RoutineScheduler::SuspendNextFrame() { SuspendSeconds(0.0, true); }
+
+void RoutineScheduler::SuspendEndOfFrame() {
+    uint32_t id = Current();
+    if (!id) return;
+    uint64_t token = nextToken++;
+    slots[id].waitToken = token;
+    endOfFrame.push_back({id, token, world.time().frameCount});
+}
+
+void RoutineScheduler::SuspendFixedStep() {
+    uint32_t id = Current();
+    if (!id) return;
+    uint64_t token = nextToken++;
+    slots[id].waitToken = token;
+    fixedStep.push_back({id, token, world.time().frameCount});
+}
+
+void RoutineScheduler::SuspendUntil(std::function<bool()> predicate) {
+    uint32_t id = Current();
+    if (!id) return;
+    uint64_t token = nextToken++;
+    slots[id].waitToken = token;
+    until.push_back({id, token, world.time().frameCount, std::move(predicate)});
+}
+
+bool RoutineScheduler::StartChild(Routine::Handle child) {
+    uint32_t parent = Current();
+    if (!parent || !child) {
+        if (child) child.destroy();
+        return false;
+    }
+    Component* owner = slots[parent].owner;
+    uint32_t id = Allocate(child, *owner, parent);
+    uint32_t generation = slots[id].generation;
+    slots[parent].child = id;
+    Resume(id);
+    bool stillRunning = slots[id].alive && slots[id].generation == generation;
+    return stillRunning;
+}
+
+void RoutineScheduler::OnFinished(uint32_t id) {
+    if (id && id < slots.size()) slots[id].finished = true;
+}
+
+void RoutineScheduler::OnException(uint32_t id, const std::string& what) {
+    std::string owner = (id && id < slots.size() && slots[id].owner) ? slots[id].owner->gameObject().name : "?";
+    LogError("a routine of '" + owner + "' stopped on an exception: " + what);
+}
+
+void RoutineScheduler::ResumeAfterFixedStep() {
+    // Waits registered while these resume belong to the next step.
+    std::vector<QueuedEntry> batch;
+    batch.swap(fixedStep);
+    for (const QueuedEntry& e : batch) {
+        if (e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
+    }
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    // A wait for the end of the frame begun during this very phase goes to the next frame's end.
+    std::vector<QueuedEntry> batch;
+    batch.swap(endOfFrame);
+    for (const QueuedEntry& e : batch) {
+        if (e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
+    }
+}
+
+void RoutineScheduler::ResumeAfterUpdate() {
+    const TimeState& t = world.time();
+    uint64_t frame = t.frameCount;
+    std::vector<TimedEntry> due;
+    std::vector<TimedEntry> notYet;
+    auto collect = [&](auto& heap, double now) {
+        while (!heap.empty() && heap.top().wakeAt <= now + kTimeEpsilon) {
+            TimedEntry e = heap.top();
+            heap.pop();
+            (e.frame < frame ? due : notYet).push_back(e);
+        }
+        for (const TimedEntry& e : notYet) heap.push(e);
+        notYet.clear();
+    };
+    collect(timed, t.time);
+    collect(timedRealtime, t.unscaledTime);
+    std::sort(due.begin(), due.end(), [](const TimedEntry& a, const TimedEntry& b) { return a.sequence < b.sequence; });
+    for (const TimedEntry& e : due) {
+        if (e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
+    }
+
+    if (!until.empty()) {
+        std::vector<UntilEntry> batch;
+        batch.swap(until);
+        for (UntilEntry& e : batch) {
+            bool valid = e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token;
+            if (!valid) continue;
+            if (e.frame < frame && e.predicate()) {
+                if (slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
+            } else {
+                until.push_back(std::move(e));
+            }
+        }
+    }
+    RunInvokes();
+}
+
+// ---- delayed calls ---------------------------------------------------------------------------
+
+void RoutineScheduler::AddInvoke(Component& owner, std::function<void()> callback, float delay, float interval) {
+    const TimeState& t = world.time();
+    double now = t.inFixedStep ? t.fixedTime : t.time;
+    InvokeEntry e{now + std::max(0.0f, delay), nextSequence++, t.frameCount, Ref<Component>(&owner),
+                  std::move(callback), interval};
+    e.epoch = owner.invokeEpoch;
+    invokes.push_back(std::move(e));
+    std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
+    ++owner.invokeCount;
+}
+
+void RoutineScheduler::CancelInvokesOf(Component& owner) {
+    ++owner.invokeEpoch;
+    owner.invokeCount = 0;
+    Ref<Component> ref(&owner);
+    std::erase_if(invokes, [&](const InvokeEntry& e) { return e.owner == ref; });
+    std::make_heap(invokes.begin(), invokes.end(), InvokeLater{});
+}
+
+bool RoutineScheduler::HasInvokes(const Component& owner) const { return owner.invokeCount > 0; }
+
+void RoutineScheduler::RunInvokes() {
+    const TimeState& t = world.time();
+    std::vector<InvokeEntry> due;
+    std::vector<InvokeEntry> notYet;
+    while (!invokes.empty() && invokes.front().wakeAt <= t.time + kTimeEpsilon) {
+        std::pop_heap(invokes.begin(), invokes.end(), InvokeLater{});
+        InvokeEntry e = std::move(invokes.back());
+        invokes.pop_back();
+        (e.frame < t.frameCount ? due : notYet).push_back(std::move(e));
+    }
+    for (auto& e : notYet) {
+        invokes.push_back(std::move(e));
+        std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
+    }
+    std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) { return a.sequence < b.sequence; });
+    for (InvokeEntry& e : due) {
+        Component* owner = e.owner.Get();
+        if (!owner || owner->destroyed || e.epoch != owner->invokeEpoch) continue;
+        if (e.interval >= 0.0f) {
+            InvokeEntry again{e.wakeAt + std::max(e.interval, 1e-4f), nextSequence++, t.frameCount, e.owner, e.callback,
+                              e.interval};
+            again.epoch = e.epoch;
+            invokes.push_back(std::move(again));
+            std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
+        } else if (owner->invokeCount > 0) {
+            --owner->invokeCount;
+        }
+        e.callback();
+    }
+}
+
+// ---- audit and teardown ----------------------------------------------------------------------
+
+std::vector<std::string> RoutineScheduler::Leftovers() const {
+    std::vector<std::string> out;
+    for (size_t i = 1; i < slots.size(); ++i) {
+        const Slot& s = slots[i];
+        if (s.alive && (!s.owner || s.owner->destroyed))
+            out.push_back("a routine is still held for a destroyed component");
+    }
+    for (const InvokeEntry& e : invokes)
+        if (!e.owner.Get()) out.push_back("a delayed call is still held for a destroyed component");
+    return out;
+}
+
+void RoutineScheduler::StopEverything() {
+    for (size_t i = 1; i < slots.size(); ++i) {
+        if (slots[i].alive && !slots[i].running) Release(static_cast<uint32_t>(i));
+    }
+    timed = {};
+    timedRealtime = {};
+    endOfFrame.clear();
+    fixedStep.clear();
+    until.clear();
+    invokes.clear();
+}
+
+}  // namespace forge

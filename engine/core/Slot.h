@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/core/Ref.h"
+
+namespace forge {
+
+class SlotBase {
+public:
+    virtual ~SlotBase() = default;
+    virtual void Clear() = 0;
+
+protected:
+    void Register();
+    bool registered = false;
+    friend class World;
+};
+
+// A class-wide instance slot: `static forge::Slot<GameManager> inst;`, written by the one
+// component of its kind when it is created. It holds a Ref, so it reads null once that
+// component is destroyed, and the running World clears it at teardown.
+template <class T>
+class Slot : public SlotBase {
+public:
+    Slot() = default;
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+    Slot& operator=(T* object) {
+        Register();
+        ref = Ref<T>(object);
+        return *this;
+    }
+    Slot& operator=(std::nullptr_t) {
+        ref.Reset();
+        return *this;
+    }
+    T* Get() const { return ref.Get(); }
+    T* operator->() const { return ref.Get(); }
+    T& operator*() const { return *ref.Get(); }
+    explicit operator bool() const { return ref.Get() != nullptr; }
+    friend bool operator==(const Slot& s, const T* p) { return s.Get() == p; }
+    friend bool operator==(const Slot& s, std::nullptr_t) { return s.Get() == nullptr; }
+    Ref<T> AsRef() const { return ref; }
+    void Clear() override {
+        ref.Reset();
+        registered = false;
+    }
+
+private:
+    Ref<T> ref;
+};
+
+}  // namespace forge

@@ -1,0 +1,200 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace forge {
+
+void Transform::MarkDirty() {
+    ++version;
+    // A dirty transform always has a dirty subtree, so the walk stops at one already dirty.
+    if (dirty) {
+        for (Transform* c : children) c->MarkDirty();
+        return;
+    }
+    dirty = true;
+    for (Transform* c : children) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty) return;
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                    glm::scale(Matrix4(1.0f), localScl);
+    if (parentTransform) {
+        parentTransform->UpdateWorld();
+        worldMatrix = parentTransform->worldMatrix * local;
+        worldRot = glm::normalize(parentTransform->worldRot * localRot);
+        worldScale = parentTransform->worldScale * localScl;
+    } else {
+        worldMatrix = local;
+        worldRot = localRot;
+        worldScale = localScl;
+    }
+    dirty = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPos = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRot = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+    localScl = s;
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return Vector3(worldMatrix[3]);
+}
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return worldRot;
+}
+Vector3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale;
+}
+const Matrix4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return worldMatrix;
+}
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+void Transform::SetPosition(const Vector3& p) {
+    if (parentTransform) {
+        localPos = Vector3(glm::inverse(parentTransform->localToWorldMatrix()) * Vector4(p, 1.0f));
+    } else {
+        localPos = p;
+    }
+    MarkDirty();
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    Quaternion n = glm::normalize(q);
+    localRot = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * n) : n;
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::forward() const { return rotation() * Vec3::forward; }
+Vector3 Transform::right() const { return rotation() * Vec3::right; }
+Vector3 Transform::up() const { return rotation() * Vec3::up; }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
+    Quaternion r = FromEuler(eulerDegrees);
+    if (worldSpace) {
+        SetRotation(r * rotation());
+    } else {
+        SetLocalRotation(localRot * r);
+    }
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 d = target - position();
+    if (glm::length(d) < 1e-6f) return;
+    SetRotation(LookRotation(d, worldUp));
+}
+
+void Transform::DetachFromParent() {
+    if (!parentTransform) return;
+    auto& siblings = parentTransform->children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parentTransform = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
+    if (newParent == parentTransform) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        LogError("SetParent: '" + gameObject().name + "' cannot become a child of its own descendant");
+        return;
+    }
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    DetachFromParent();
+    parentTransform = newParent;
+    if (newParent) newParent->children.push_back(this);
+    if (keepWorldPose) {
+        if (newParent) {
+            localPos = Vector3(glm::inverse(newParent->localToWorldMatrix()) * Vector4(wp, 1.0f));
+            localRot = glm::normalize(glm::inverse(newParent->rotation()) * wr);
+            Vector3 ps = newParent->lossyScale();
+            localScl = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+        } else {
+            localPos = wp;
+            localRot = wr;
+            localScl = ws;
+        }
+    }
+    MarkDirty();
+    world().OnParentChanged(gameObject());
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parentTransform) return 0;
+    const auto& s = parentTransform->children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parentTransform) return;
+    auto& s = parentTransform->children;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parentTransform) SetSiblingIndex(static_cast<int>(parentTransform->children.size()));
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parentTransform) t = t->parentTransform;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parentTransform)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Transform* c : children) {
+        if (c->gameObject().name == head) {
+            if (slash == std::string_view::npos) return c;
+            if (Transform* t = c->Find(path.substr(slash + 1))) return t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace forge

@@ -1,0 +1,88 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace forge {
+
+// Position, rotation and scale of a GameObject relative to its parent. The world pose is
+// derived on demand and cached; changing a transform marks it and its subtree dirty.
+class Transform final : public Component {
+public:
+    // Local pose.
+    const Vector3& localPosition() const { return localPos; }
+    const Quaternion& localRotation() const { return localRot; }
+    const Vector3& localScale() const { return localScl; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return ToEuler(localRot); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(FromEuler(degrees)); }
+
+    // World pose.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return ToEuler(rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    void SetForward(const Vector3& f) { SetRotation(LookRotation(f)); }
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vec3::up);
+
+    // Hierarchy.
+    Transform* parent() const { return parentTransform; }
+    void SetParent(Transform* newParent, bool keepWorldPose = true);
+    size_t childCount() const { return children.size(); }
+    Transform& GetChild(size_t index) const { return *children.at(index); }
+    const std::vector<Transform*>& Children() const { return children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    Transform& root();
+    bool IsChildOf(const Transform& other) const;  // true for itself too
+    // A descendant by name or by a path of names ("Body/Head").
+    Transform* Find(std::string_view path) const;
+
+    // Grows whenever the world pose changes (its own or an ancestor's); physics compares it to
+    // know when a body was moved by hand.
+    uint32_t Version() const { return version; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void MarkDirty();
+    void UpdateWorld() const;
+    void DetachFromParent();
+
+    Vector3 localPos{0, 0, 0};
+    Quaternion localRot{1, 0, 0, 0};
+    Vector3 localScl{1, 1, 1};
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> children;
+
+    mutable bool dirty = true;
+    mutable Matrix4 worldMatrix{1.0f};
+    mutable Quaternion worldRot{1, 0, 0, 0};
+    mutable Vector3 worldScale{1, 1, 1};
+    uint32_t version = 0;
+};
+
+}  // namespace forge

@@ -1,0 +1,627 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Event.h"
+#include "engine/core/FieldCopy.h"
+#include "engine/core/Slot.h"
+
+namespace forge {
+
+namespace {
+World* currentWorld = nullptr;
+constexpr int kHookListCount = static_cast<int>(HookList::Count);
+constexpr uint32_t kHookBit[kHookListCount] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* c : root.transform().Children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+World::World(WorldSettings settings) : config(settings), rng(settings.seed), scheduler(*this) {
+    timeState.fixedDeltaTime = settings.fixedDeltaTime;
+    previousCurrent = currentWorld;
+    currentWorld = this;
+}
+
+World::~World() {
+    MakeCurrent();
+    // Tear the scene down the way a running game would: every object gets OnDisable and
+    // OnDestroy while systems and slots still exist.
+    for (const auto& o : objects)
+        if (!o->Parent()) Destroy(*o);
+    RunDestroys();
+    scheduler.StopEverything();
+    for (Event* e : events) e->Clear();
+    for (SlotBase* s : slots) s->Clear();
+    events.clear();
+    slots.clear();
+    objects.clear();
+    while (!systems.empty()) systems.pop_back();
+    if (currentWorld == this) currentWorld = previousCurrent;
+}
+
+World* World::Current() { return currentWorld; }
+void World::MakeCurrent() { currentWorld = this; }
+
+void World::RegisterEvent(Event* e) { events.push_back(e); }
+void World::RegisterSlot(SlotBase* s) { slots.push_back(s); }
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject& World::NewObject(std::string name, Transform* parent, bool constructing, bool active) {
+    std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
+    GameObject& go = *owned;
+    go.sequence = nextSequence++;
+    go.constructing = constructing;
+    go.activeSelfFlag = active;
+    go.activeInHierarchy = active && (!parent || parent->gameObject().activeInHierarchy);
+    auto t = std::make_unique<Transform>();
+    Transform& tr = *t;
+    tr.owner = &go;
+    tr.type = &TypeOf<Transform>();
+    tr.sequence = nextSequence++;
+    tr.awoken = true;
+    tr.started = true;
+    go.transformComponent = &tr;
+    go.components.push_back(std::move(t));
+    if (parent) {
+        tr.parentTransform = parent;
+        parent->children.push_back(&tr);
+    }
+    objects.push_back(std::move(owned));
+    return go;
+}
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, false, true);
+}
+
+GameObject& World::CreateConstructing(std::string name, Transform* parent, bool active) {
+    return NewObject(std::move(name), parent, true, active);
+}
+
+void World::FinishConstruction(GameObject& root) {
+    std::vector<GameObject*> nodes;
+    CollectSubtree(root, nodes);
+    for (GameObject* g : nodes) g->constructing = false;
+    // Refresh the active flags from the real parent, then wake object by object in tree order.
+    for (GameObject* g : nodes) {
+        GameObject* p = g->Parent();
+        g->activeInHierarchy = g->activeSelfFlag && (!p || p->activeInHierarchy);
+    }
+    std::vector<Ref<GameObject>> refs(nodes.begin(), nodes.end());
+    for (const Ref<GameObject>& r : refs)
+        if (GameObject* g = r.Get()) Awaken(*g);
+}
+
+void World::AbandonConstruction(GameObject& root) {
+    std::vector<GameObject*> nodes;
+    CollectSubtree(root, nodes);
+    root.transform().DetachFromParent();
+    // Nothing of the tree ran a hook, so it goes without callbacks, at once.
+    for (GameObject* g : nodes) {
+        for (auto& c : g->components) c->destroyed = true;
+        g->destroyQueued = true;
+    }
+    std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued && o->constructing; });
+}
+
+void World::Awaken(GameObject& g) {
+    if (!g.activeInHierarchy || g.constructing) return;
+    // Copy: a component's Awake may add components to its own object.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g.components) comps.emplace_back(c.get());
+    for (const Ref<Component>& r : comps)
+        if (Component* c = r.Get()) RefreshComponent(*c);
+}
+
+void World::OnComponentAdded(GameObject& object, Component& c) {
+    c.sequence = nextSequence++;
+    if (!object.constructing && object.activeInHierarchy) RefreshComponent(c);
+}
+
+void World::OnEnabledChanged(Component& c) { RefreshComponent(c); }
+
+void World::RefreshComponent(Component& c) {
+    if (c.destroyed) return;
+    GameObject& g = *c.owner;
+    if (g.constructing) return;
+    if (g.activeInHierarchy && !c.awoken) {
+        c.awoken = true;
+        c.Awake();
+        if (c.destroyed) return;
+    }
+    bool want = c.enabledSelf && g.activeInHierarchy && c.awoken;
+    if (want && !c.live) {
+        c.live = true;
+        if (c.started) AddToHooks(c);
+        c.OnEnable();
+        if (c.live && !c.started && !c.startQueued) {
+            c.startQueued = true;
+            startQueue.emplace_back(&c);
+        }
+    } else if (!want && c.live) {
+        c.live = false;
+        RemoveFromHooks(c);
+        c.OnDisable();
+    }
+}
+
+void World::RefreshActive(GameObject& root) {
+    std::vector<GameObject*> nodes;
+    CollectSubtree(root, nodes);
+    std::vector<Ref<GameObject>> turnedOff;
+    std::vector<Ref<GameObject>> changed;
+    for (GameObject* g : nodes) {
+        GameObject* p = g->Parent();
+        bool now = g->activeSelfFlag && (!p || p->activeInHierarchy);
+        if (now == g->activeInHierarchy) continue;
+        g->activeInHierarchy = now;
+        if (g->constructing) continue;
+        changed.emplace_back(g);
+        if (!now) turnedOff.emplace_back(g);
+    }
+    for (const Ref<GameObject>& r : changed) {
+        if (GameObject* g = r.Get()) {
+            std::vector<Ref<Component>> comps;
+            for (auto& c : g->components) comps.emplace_back(c.get());
+            for (const Ref<Component>& cr : comps)
+                if (Component* c = cr.Get()) RefreshComponent(*c);
+        }
+    }
+    // Deactivating an object stops the routines of its components.
+    for (const Ref<GameObject>& r : turnedOff) {
+        GameObject* g = r.Get();
+        if (!g || g->activeInHierarchy) continue;
+        for (auto& c : g->components)
+            if (!c->routines.empty()) scheduler.StopAllOf(*c);
+    }
+}
+
+void World::OnParentChanged(GameObject& object) {
+    if (object.constructing) return;
+    RefreshActive(object);
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    return InstantiateTree(original, parent, nullptr, nullptr);
+}
+
+GameObject& World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                               Transform* parent) {
+    return InstantiateTree(original, parent, &position, &rotation);
+}
+
+void World::CopyTree(const GameObject& src, GameObject& dst, std::unordered_map<uint32_t, Object*>& map,
+                     std::vector<std::pair<Component*, const Component*>>& pairs) {
+    dst.tag = src.tag;
+    dst.layerIndex = src.layerIndex;
+    Transform& dt = dst.transform();
+    const Transform& st = src.transform();
+    dt.localPos = st.localPos;
+    dt.localRot = st.localRot;
+    dt.localScl = st.localScl;
+    dt.MarkDirty();
+    map[src.SlotIndex()] = &dst;
+    map[st.SlotIndex()] = &dt;
+    for (size_t i = 1; i < src.components.size(); ++i) {
+        const Component& sc = *src.components[i];
+        if (sc.destroyed) continue;
+        if (!sc.type->create) {
+            LogError("Instantiate: " + sc.type->name + " cannot be copied (it has no default constructor)");
+            continue;
+        }
+        std::unique_ptr<Component> copy = sc.type->create();
+        copy->enabledSelf = sc.enabledSelf;
+        Component& dc = dst.AddComponentObject(std::move(copy), *sc.type);
+        map[sc.SlotIndex()] = &dc;
+        pairs.emplace_back(&dc, &sc);
+    }
+    for (Transform* child : st.children) {
+        const GameObject& sg = child->gameObject();
+        if (sg.destroyQueued) continue;
+        GameObject& dg = NewObject(sg.name, &dt, true, sg.activeSelfFlag);
+        CopyTree(sg, dg, map, pairs);
+    }
+}
+
+GameObject& World::InstantiateTree(const GameObject& original, Transform* parent, const Vector3* position,
+                                   const Quaternion* rotation) {
+    GameObject& root = NewObject(original.name, parent, true, original.activeSelfFlag);
+    std::unordered_map<uint32_t, Object*> map;
+    std::vector<std::pair<Component*, const Component*>> pairs;
+    CopyTree(original, root, map, pairs);
+    for (auto& [dc, sc] : pairs) {
+        FieldCopier copier(dc, sc);
+        dc->type->reflect(*dc, copier);
+    }
+    RefRemapper remapper(map);
+    for (auto& [dc, sc] : pairs) dc->type->reflect(*dc, remapper);
+    // A given position and rotation are world-space; without them the copy keeps the
+    // original's local pose under its new parent.
+    if (position) root.transform().SetPosition(*position);
+    if (rotation) root.transform().SetRotation(*rotation);
+    FinishConstruction(root);
+    return root;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyQueued) return;
+    object.destroyQueued = true;
+    destroyQueue.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        LogError("Destroy: a Transform goes only with its GameObject");
+        return;
+    }
+    if (component.destroyQueued) return;
+    component.destroyQueued = true;
+    componentDestroyQueue.emplace_back(&component);
+}
+
+void World::Destroy(GameObject& object, float delay) {
+    Component* any = object.components.size() > 0 ? object.components[0].get() : nullptr;
+    if (delay <= 0.0f || !any) {
+        Destroy(object);
+        return;
+    }
+    Ref<GameObject> ref(&object);
+    // The delayed destroy belongs to the object's Transform, so it dies with the object.
+    scheduler.AddInvoke(*any, [this, ref] {
+        if (GameObject* g = ref.Get()) Destroy(*g);
+    }, delay, -1.0f);
+}
+
+void World::RunDestroys() {
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue);
+        std::vector<Ref<GameObject>> roots;
+        roots.swap(destroyQueue);
+
+        // Components removed on their own.
+        std::vector<Component*> freedComponents;
+        for (const Ref<Component>& r : comps) {
+            Component* c = r.Get();
+            if (!c || c->destroyed) continue;
+            if (c->live) {
+                c->live = false;
+                RemoveFromHooks(*c);
+                c->OnDisable();
+            }
+            if (c->awoken) c->OnDestroy();
+            scheduler.StopAllOf(*c);
+            scheduler.CancelInvokesOf(*c);
+            c->destroyed = true;
+            freedComponents.push_back(c);
+        }
+
+        // Whole trees: every OnDisable, then every OnDestroy, then the memory.
+        std::vector<GameObject*> freed;
+        for (const Ref<GameObject>& r : roots)
+            if (GameObject* g = r.Get()) DestroyNow(*g, freed);
+
+        PurgeHooks();
+        for (Component* c : freedComponents) {
+            auto& list = c->owner->components;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        if (!freed.empty()) {
+            for (GameObject* g : freed) g->transform().DetachFromParent();
+            std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued && o->transformComponent->destroyed; });
+        }
+    }
+}
+
+void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
+    std::vector<GameObject*> nodes;
+    CollectSubtree(root, nodes);
+    std::vector<Ref<Component>> all;
+    for (GameObject* g : nodes) {
+        g->destroyQueued = true;
+        for (auto& c : g->components)
+            if (!c->destroyed) all.emplace_back(c.get());
+    }
+    for (const Ref<Component>& r : all) {
+        Component* c = r.Get();
+        if (c && c->live) {
+            c->live = false;
+            RemoveFromHooks(*c);
+            c->OnDisable();
+        }
+    }
+    for (const Ref<Component>& r : all) {
+        Component* c = r.Get();
+        if (c && c->awoken && !c->destroyed && c != &c->owner->transform()) c->OnDestroy();
+    }
+    // Callbacks may have added children under the dying tree; they go with it.
+    std::vector<GameObject*> again;
+    CollectSubtree(root, again);
+    for (GameObject* g : again) {
+        if (std::find(nodes.begin(), nodes.end(), g) == nodes.end()) {
+            std::vector<GameObject*> sub;
+            g->transform().DetachFromParent();
+            DestroyNow(*g, freed);
+        }
+    }
+    for (GameObject* g : nodes) {
+        for (auto& c : g->components) {
+            if (!c->routines.empty()) scheduler.StopAllOf(*c);
+            if (c->invokeCount > 0) scheduler.CancelInvokesOf(*c);
+            c->destroyed = true;
+            c->live = false;
+        }
+        freed.push_back(g);
+    }
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects)
+        if (o->activeInHierarchy && !o->destroyQueued && !o->constructing && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    for (const auto& o : objects)
+        if (o->activeInHierarchy && !o->destroyQueued && !o->constructing && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+GameObject* World::Find(const std::string& nameOrPath) const {
+    size_t slash = nameOrPath.find('/');
+    std::string head = nameOrPath.substr(0, slash);
+    for (const auto& o : objects) {
+        if (!o->activeInHierarchy || o->destroyQueued || o->constructing || o->name != head) continue;
+        if (slash == std::string::npos) return o.get();
+        if (Transform* t = o->transform().Find(nameOrPath.substr(slash + 1)))
+            if (t->gameObject().activeInHierarchy) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+// ---- hook lists ------------------------------------------------------------------------------
+
+void World::AddToHooks(Component& c) {
+    for (int i = 0; i < kHookListCount; ++i) {
+        if (!(c.hooks & kHookBit[i])) continue;
+        if (c.listState[i] == 2) {
+            c.listState[i] = 1;  // still in the list at its place
+        } else if (c.listState[i] == 0) {
+            c.listState[i] = 1;
+            hookLists[i].pending.push_back(&c);
+        }
+    }
+}
+
+void World::RemoveFromHooks(Component& c) {
+    for (int i = 0; i < kHookListCount; ++i) {
+        if (c.listState[i] == 1) {
+            c.listState[i] = 2;
+            hooksNeedPurge = true;
+        }
+    }
+}
+
+void World::PurgeHooks() {
+    if (!hooksNeedPurge) return;
+    hooksNeedPurge = false;
+    for (int i = 0; i < kHookListCount; ++i) {
+        auto drop = [i](Component* c) {
+            if (c->listState[i] != 2) return false;
+            c->listState[i] = 0;
+            return true;
+        };
+        std::erase_if(hookLists[i].items, drop);
+        std::erase_if(hookLists[i].pending, drop);
+    }
+}
+
+void World::MergePending(HookListData& list, int index) {
+    if (list.pending.empty()) return;
+    std::vector<Component*> add;
+    add.swap(list.pending);
+    std::erase_if(add, [index](Component* c) {
+        if (c->listState[index] == 2) {
+            c->listState[index] = 0;
+            return true;
+        }
+        return false;
+    });
+    std::sort(add.begin(), add.end(), [](Component* a, Component* b) { return a->sequence < b->sequence; });
+    size_t middle = list.items.size();
+    list.items.insert(list.items.end(), add.begin(), add.end());
+    std::inplace_merge(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(middle), list.items.end(),
+                       [](Component* a, Component* b) { return a->sequence < b->sequence; });
+}
+
+void World::RunHook(HookList which, void (Component::*hook)()) {
+    int index = static_cast<int>(which);
+    HookListData& list = hookLists[index];
+    MergePending(list, index);
+    // Components enabled during the walk wait in `pending` until the next walk, so the list
+    // itself does not change under the loop.
+    auto& items = list.items;
+    size_t write = 0;
+    for (size_t read = 0; read < items.size(); ++read) {
+        Component* c = items[read];
+        if (c->listState[index] != 1) {
+            c->listState[index] = 0;
+            continue;
+        }
+        items[write++] = c;
+        (c->*hook)();
+    }
+    items.resize(write);
+}
+
+void World::RunStarts() {
+    while (!startQueue.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(startQueue);
+        std::vector<Component*> ready;
+        for (const Ref<Component>& r : batch) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->startQueued = false;
+            if (!c->started && c->live && !c->destroyed) ready.push_back(c);
+        }
+        std::sort(ready.begin(), ready.end(), [](Component* a, Component* b) { return a->sequence < b->sequence; });
+        std::vector<Ref<Component>> refs(ready.begin(), ready.end());
+        for (const Ref<Component>& r : refs) {
+            Component* c = r.Get();
+            if (!c || c->started || !c->live) continue;
+            c->started = true;
+            c->Start();
+            if (c->live) AddToHooks(*c);
+        }
+    }
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void World::Step() {
+    std::optional<float> replayDelta;
+    if (inputSource) replayDelta = inputSource->FrameDelta(timeState.frameCount + 1);
+    Step(replayDelta.value_or(config.frameTime));
+}
+
+void World::StepFrames(int count) {
+    for (int i = 0; i < count; ++i) Step();
+}
+
+void World::StepSeconds(float seconds) {
+    int frames = static_cast<int>(seconds / config.frameTime + 0.5f);
+    StepFrames(frames);
+}
+
+void World::ApplyInput() {
+    inputState.BeginFrame();
+    std::vector<InputEvent> events;
+    if (!backendSet.window->IsHeadless()) backendSet.window->PollEvents(events);
+    if (inputSource) inputSource->Poll(timeState.frameCount, events);
+    for (const InputEvent& e : events) inputState.Apply(e);
+    if (recorder) recorder->Record(timeState.frameCount, timeState.unscaledDeltaTime, events);
+}
+
+void World::Step(float unscaledDelta) {
+    MakeCurrent();
+    TimeState& t = timeState;
+    float dt = std::clamp(unscaledDelta, 0.0f, config.maximumDeltaTime);
+    ++t.frameCount;
+    if (t.frameCount > 1) {
+        t.time += static_cast<double>(dt) * t.timeScale;
+        t.unscaledTime += dt;
+    }
+    t.unscaledDeltaTime = dt;
+    t.deltaTime = dt * t.timeScale;
+    if (recorder) t.unscaledDeltaTime = unscaledDelta;
+
+    // 1. input
+    ApplyInput();
+    t.unscaledDeltaTime = dt;
+    // 2. Start of everything enabled since the last frame
+    RunStarts();
+    // 3. fixed steps
+    RunFixedSteps();
+    // 4. Updates, then routines and delayed calls
+    RunHook(HookList::Update, &Component::Update);
+    scheduler.ResumeAfterUpdate();
+    // 5. tweens and other per-frame systems
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->AfterUpdate();
+    // 6. LateUpdates
+    RunHook(HookList::LateUpdate, &Component::LateUpdate);
+    // 7. render
+    if (rendering)
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->Render();
+    // 8. routines waiting for the end of the frame
+    scheduler.ResumeEndOfFrame();
+    // 9. deferred destroys
+    RunDestroys();
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->FrameEnd();
+}
+
+void World::RunFixedSteps() {
+    TimeState& t = timeState;
+    fixedAccumulator += t.deltaTime;
+    float frameDelta = t.deltaTime;
+    while (t.fixedDeltaTime > 0.0f && fixedAccumulator + 1e-7 >= t.fixedDeltaTime) {
+        float step = t.fixedDeltaTime;
+        fixedAccumulator -= step;
+        t.inFixedStep = true;
+        t.deltaTime = step;
+        RunHook(HookList::FixedUpdate, &Component::FixedUpdate);
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep();
+        scheduler.ResumeAfterFixedStep();
+        t.fixedTime += step;
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+    }
+}
+
+// ---- audit and hashing -----------------------------------------------------------------------
+
+std::vector<std::string> World::AuditLeftovers() const {
+    std::vector<std::string> out = scheduler.Leftovers();
+    for (const Event* e : events) {
+        size_t dead = e->DeadSubscriberCount();
+        if (dead)
+            out.push_back(std::string("event ") + e->DebugName() + " still holds " + std::to_string(dead) +
+                          " subscription(s) of destroyed objects");
+    }
+    for (const auto& s : systems) s->Audit(out);
+    return out;
+}
+
+uint64_t World::StateHash() const {
+    FieldHasher h;
+    h.Bytes(&timeState.frameCount, sizeof timeState.frameCount);
+    for (const auto& o : objects) {
+        if (o->constructing) continue;
+        h.Text(o->name);
+        h.Text(o->tag);
+        h.Bytes(&o->layerIndex, sizeof o->layerIndex);
+        h.Bytes(&o->activeSelfFlag, sizeof o->activeSelfFlag);
+        const Transform& t = o->transform();
+        h.Bytes(&t.localPos, sizeof t.localPos);
+        h.Bytes(&t.localRot, sizeof t.localRot);
+        h.Bytes(&t.localScl, sizeof t.localScl);
+        for (const auto& c : o->components) {
+            h.Text(c->type->name);
+            h.Bytes(&c->enabledSelf, sizeof c->enabledSelf);
+            c->type->reflect(*c, h);
+        }
+    }
+    for (const auto& s : systems) {
+        uint64_t v = s->StateHash();
+        h.Bytes(&v, sizeof v);
+    }
+    return h.hash;
+}
+
+// ---- shortcuts -------------------------------------------------------------------------------
+
+GameObject& CreateGameObject(std::string name, Transform* parent) {
+    return World::Current()->CreateGameObject(std::move(name), parent);
+}
+GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    return original.world().Instantiate(original, position, rotation, parent);
+}
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+    return original.world().Instantiate(original, parent);
+}
+void Destroy(GameObject& object) { object.world().Destroy(object); }
+void Destroy(GameObject& object, float delay) { object.world().Destroy(object, delay); }
+void Destroy(Component& component) { component.world().Destroy(component); }
+std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
+    return World::Current()->FindGameObjectsWithTag(tag);
+}
+
+}  // namespace forge

@@ -1,0 +1,443 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <fmt/format.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/store/StoreSchema.h"
+
+namespace forge {
+
+namespace {
+
+constexpr const char* kMemoryPath = ":memory:";
+// Files SQLite keeps beside a database; they belong to it and move with it.
+constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+
+// A value's type as stored in the `type` column: the index of the alternative in StoredValue.
+enum StoredType : int { kInt = 0, kFloat = 1, kString = 2 };
+
+// Equal values need no write. Floats compare by bits so that -0.0 replaces 0.0 and a NaN is
+// not rewritten over and over.
+bool SameValue(const StoredValue& a, const StoredValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
+    return text.data();
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+bool Exists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+// Renames a file that is not a valid store, and its companions, to <name>.corrupt-<time>[-n],
+// keeping the companion suffixes so the moved copy still opens as it was. Nothing is deleted or
+// overwritten. Returns the new name, or "" with `error` set.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error) {
+    const std::string base = ".corrupt-" + TimeStamp();
+    std::filesystem::path target;
+    for (int attempt = 1;; ++attempt) {
+        target = WithSuffix(file, attempt == 1 ? base : fmt::format("{}-{}", base, attempt));
+        bool taken = Exists(target);
+        for (const char* companion : kCompanions) taken = taken || Exists(WithSuffix(target, companion));
+        if (!taken) break;
+    }
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        error = fmt::format("could not move {} aside to {}: {}", file.string(), target.string(), ec.message());
+        return {};
+    }
+    for (const char* companion : kCompanions) {
+        const std::filesystem::path from = WithSuffix(file, companion);
+        if (!Exists(from)) continue;
+        std::filesystem::rename(from, WithSuffix(target, companion), ec);
+        if (ec) {
+            // Left in place, a stale journal or WAL would be replayed into the fresh store.
+            error = fmt::format("moved {} aside to {} but could not move {}: {}", file.string(), target.string(),
+                                from.string(), ec.message());
+            return {};
+        }
+    }
+    return target;
+}
+
+void Bind(sqlite3_stmt* statement, int index, std::string_view text) {
+    // An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
+    const char* data = text.data() ? text.data() : "";
+    sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Runs a prepared statement that returns no rows and makes it ready for the next use.
+bool StepOnce(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+std::string PragmaText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) out = text;
+    }
+    sqlite3_finalize(statement);
+    return out;
+}
+
+}  // namespace
+
+std::string_view StoredEntry::TypeName() const {
+    switch (value.index()) {
+        case kInt: return "int";
+        case kFloat: return "float";
+        default: return "string";
+    }
+}
+
+std::string StoredEntry::ValueText() const {
+    if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) {
+        std::array<char, 32> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), *f).ptr;
+        return std::string(text.data(), end);
+    }
+    return std::get<std::string>(value);
+}
+
+void KeyValueStore::DatabaseCloser::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
+void KeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+KeyValueStore::KeyValueStore(std::filesystem::path path_, Database db_) : path(std::move(path_)), db(std::move(db_)) {}
+
+KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file) {
+    OpenResult result;
+    if (file == kMemoryPath) {
+        result.store = OpenInMemory();
+        if (!result.store) result.error = "could not create an in-memory store";
+        return result;
+    }
+
+    std::error_code ec;
+    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) {
+            result.error = fmt::format("Cannot create the folder for saved values {}: {}",
+                                       file.parent_path().string(), ec.message());
+            return result;
+        }
+    }
+
+    // A store already at this version is not written to while opening, so a read-only file
+    // still opens and its values can be played with (writes then fail and are reported).
+    bool needsUpgrade = true;
+    if (Exists(file)) {
+        if (std::filesystem::is_directory(file, ec)) {
+            result.error = fmt::format("Cannot use {} for saved values: it is a folder", file.string());
+            return result;
+        }
+        const StoreSchema::Inspection found = StoreSchema::Inspect(file);
+        switch (found.kind) {
+            case StoreSchema::Kind::Current: needsUpgrade = false; break;
+            case StoreSchema::Kind::Empty:
+            case StoreSchema::Kind::Older: break;
+            case StoreSchema::Kind::Newer:
+                result.error = fmt::format(
+                    "The saved values in {} were written by a newer version of the game ({}). "
+                    "The file was left unchanged; update the game or choose another save file.",
+                    file.string(), found.detail);
+                return result;
+            case StoreSchema::Kind::Unreadable:
+                result.error = fmt::format("Cannot read the saved values in {}: {}", file.string(), found.detail);
+                return result;
+            case StoreSchema::Kind::Foreign:
+            case StoreSchema::Kind::Damaged: {
+                std::string error;
+                const std::filesystem::path moved = MoveAside(file, error);
+                if (moved.empty()) {
+                    result.error = fmt::format("{} is not a valid saved-values store ({}), and {}", file.string(),
+                                               found.detail, error);
+                    return result;
+                }
+                LogError(fmt::format("{} is not a valid saved-values store ({}); moved it to {} and started "
+                                     "a fresh store",
+                                     file.string(), found.detail, moved.string()));
+                break;
+            }
+        }
+    }
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                                       SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        result.error = fmt::format("Cannot open the saved values in {}: {}", file.string(),
+                                   db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
+        return result;
+    }
+    // A second copy of the game may hold the write lock for a moment; wait that long, no more,
+    // since a Set waits on it during play.
+    sqlite3_busy_timeout(db.get(), 50);
+    // WAL with synchronous=NORMAL: a commit is in the OS before Set returns (survives the process
+    // being killed) and fsyncs happen at checkpoints, which keeps the file consistent on power loss.
+    if (PragmaText(db.get(), "PRAGMA journal_mode = WAL") == "wal") {
+        sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    } else {
+        // Some file systems cannot share memory for WAL. A rollback journal needs FULL to stay
+        // consistent on power loss.
+        sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        LogWarning(fmt::format("Saved values in {} use a rollback journal: WAL is not available there",
+                               file.string()));
+    }
+
+    if (std::string error = needsUpgrade ? StoreSchema::Upgrade(db.get()) : ""; !error.empty()) {
+        result.error = fmt::format("Cannot prepare the saved values in {}: {}", file.string(), error);
+        return result;
+    }
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, std::move(db)));
+    if (std::string error = store->Load(); !error.empty()) {
+        result.error = fmt::format("Cannot read the saved values in {}: {}", file.string(), error);
+        return result;
+    }
+    result.store = std::move(store);
+    return result;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(kMemoryPath, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    if (!StoreSchema::Upgrade(db.get()).empty()) return nullptr;
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(kMemoryPath, std::move(db)));
+    if (!store->Load().empty()) return nullptr;
+    return store;
+}
+
+std::filesystem::path KeyValueStore::DefaultPath(std::string_view game) {
+    std::filesystem::path base;
+    // The base directory spec says a relative XDG_DATA_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* user = getpwuid(getuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        base = std::filesystem::path(home ? home : ".") / ".local" / "share";
+    }
+    const std::filesystem::path folder = base / "tapforge";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // Open reports it if this failed
+    return folder / (std::string(game) + ".db");
+}
+
+KeyValueStore::~KeyValueStore() {
+    if (!failing) return;
+    if (FlushUnsaved()) {
+        ReportWriteRecovered();
+    } else {
+        LogError(fmt::format("Closing the saved values in {} with {} changes that could not be written",
+                             path.string(), UnsavedCount()));
+    }
+}
+
+std::string KeyValueStore::Load() {
+    auto prepare = [&](const char* sql, Statement& out) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        out.reset(raw);
+        return rc == SQLITE_OK;
+    };
+    if (!prepare("INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                 upsert) ||
+        !prepare("DELETE FROM kv WHERE key = ?1", remove) || !prepare("DELETE FROM kv", removeAll))
+        return sqlite3_errmsg(db.get());
+
+    Statement rows;
+    if (!prepare("SELECT key, type, value FROM kv", rows)) return sqlite3_errmsg(db.get());
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = rows.get();
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+        StoredValue value;
+        switch (sqlite3_column_int(row, 1)) {
+            case kInt: value = sqlite3_column_int(row, 2); break;
+            case kFloat:
+                value = sqlite3_column_type(row, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                   : static_cast<float>(sqlite3_column_double(row, 2));
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+                value = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+            }
+        }
+        values.insert_or_assign(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE) return sqlite3_errmsg(db.get());
+    return "";
+}
+
+const StoredValue* KeyValueStore::Find(std::string_view key) const {
+    const auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
+}
+
+int KeyValueStore::GetInt(std::string_view key, int fallback) const {
+    const StoredValue* value = Find(key);
+    const int* out = value ? std::get_if<int>(value) : nullptr;
+    return out ? *out : fallback;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
+    const StoredValue* value = Find(key);
+    const float* out = value ? std::get_if<float>(value) : nullptr;
+    return out ? *out : fallback;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
+    const StoredValue* value = Find(key);
+    const std::string* out = value ? std::get_if<std::string>(value) : nullptr;
+    return out ? *out : std::string(fallback);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void KeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void KeyValueStore::Set(std::string_view key, StoredValue value) {
+    if (auto it = values.find(key); it != values.end()) {
+        // The file already holds it, or holds it as soon as the unsaved changes get through.
+        if (SameValue(it->second, value)) return;
+        it->second = std::move(value);
+    } else {
+        values.emplace(std::string(key), std::move(value));
+    }
+    Persist(key);
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return;  // not in memory, so not in the file either (or about to leave it)
+    values.erase(it);
+    Persist(key);
+}
+
+void KeyValueStore::DeleteAll() {
+    values.clear();
+    unsavedKeys.clear();
+    if (!failing) {
+        if (StepOnce(removeAll.get())) return;
+        unsavedClear = true;
+        ReportWriteFailure();
+        return;
+    }
+    unsavedClear = true;
+    if (FlushUnsaved()) ReportWriteRecovered();
+}
+
+void KeyValueStore::Persist(std::string_view key) {
+    if (!failing) {
+        if (WriteKey(key)) return;
+        unsavedKeys.emplace(key);
+        ReportWriteFailure();
+        return;
+    }
+    // Earlier changes are waiting: write them together with this one, or keep them all.
+    unsavedKeys.emplace(key);
+    if (FlushUnsaved()) ReportWriteRecovered();
+}
+
+bool KeyValueStore::WriteKey(std::string_view key) {
+    const StoredValue* value = Find(key);
+    if (!value) {
+        Bind(remove.get(), 1, key);
+        return StepOnce(remove.get());
+    }
+    sqlite3_stmt* statement = upsert.get();
+    Bind(statement, 1, key);
+    sqlite3_bind_int(statement, 2, static_cast<int>(value->index()));
+    if (const int* i = std::get_if<int>(value)) {
+        sqlite3_bind_int(statement, 3, *i);
+    } else if (const float* f = std::get_if<float>(value)) {
+        sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+    } else {
+        Bind(statement, 3, std::get<std::string>(*value));
+    }
+    return StepOnce(statement);
+}
+
+bool KeyValueStore::FlushUnsaved() {
+    if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = !unsavedClear || StepOnce(removeAll.get());
+    for (auto it = unsavedKeys.begin(); ok && it != unsavedKeys.end(); ++it) ok = WriteKey(*it);
+    if (ok) ok = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        // An I/O error may already have rolled the transaction back; otherwise end it here.
+        if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    unsavedKeys.clear();
+    unsavedClear = false;
+    return true;
+}
+
+void KeyValueStore::ReportWriteFailure() {
+    if (failing) return;
+    failing = true;
+    LogError(fmt::format("Could not write the saved values to {} ({}); changes are kept in memory and written "
+                         "when writing works again",
+                         path.string(), sqlite3_errmsg(db.get())));
+}
+
+void KeyValueStore::ReportWriteRecovered() {
+    if (!failing) return;
+    failing = false;
+    Log(fmt::format("Saved values are written to {} again", path.string()));
+}
+
+std::vector<StoredEntry> KeyValueStore::Entries() const {
+    std::vector<StoredEntry> out;
+    out.reserve(values.size());
+    for (const auto& [key, value] : values) out.push_back({key, value});
+    std::sort(out.begin(), out.end(), [](const StoredEntry& a, const StoredEntry& b) { return a.key < b.key; });
+    return out;
+}
+
+}  // namespace forge
