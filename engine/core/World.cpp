@@ -22,6 +22,8 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 World::World(WorldSettings settings) : config(settings), rng(settings.seed), scheduler(*this) {
     timeState.fixedDeltaTime = settings.fixedDeltaTime;
+    screenState.width = settings.screenWidth;
+    screenState.height = settings.screenHeight;
     previousCurrent = currentWorld;
     currentWorld = this;
 }

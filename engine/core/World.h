@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -116,6 +117,8 @@ public:
     RoutineScheduler& Routines() { return scheduler; }
     Backends& backends() { return backendSet; }
     const WorldSettings& settings() const { return config; }
+    ScreenState& screen() { return screenState; }
+    const ScreenState& screen() const { return screenState; }
 
     // ---- systems --------------------------------------------------------------------------
     template <class S>
@@ -168,6 +171,7 @@ private:
 
     WorldSettings config;
     TimeState timeState;
+    ScreenState screenState;
     InputState inputState;
     std::unique_ptr<InputSource> inputSource;
     InputRecorder* recorder = nullptr;

@@ -161,13 +161,17 @@ TEST_F(StoreFileTest, EveryValueAndKeyRoundTripsAndSurvivesReopen) {
         auto store = OpenStore();
         ASSERT_TRUE(store);
         for (const ValueCase& c : cases) SetCase(*store, c);
+        // A default string_view has no data pointer at all; it is still the empty string.
+        store->SetString("empty view", std::string_view{});
         for (const ValueCase& c : cases) ExpectHolds(*store, c);
-        EXPECT_EQ(store->Size(), cases.size());
+        EXPECT_EQ(store->Size(), cases.size() + 1);
     }
     auto reopened = OpenStore();
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->Size(), cases.size());
+    EXPECT_EQ(reopened->Size(), cases.size() + 1);
     for (const ValueCase& c : cases) ExpectHolds(*reopened, c);
+    EXPECT_TRUE(reopened->HasKey("empty view"));
+    EXPECT_EQ(reopened->GetString("empty view", "fallback"), "");
     EXPECT_TRUE(FallbackLogSink().LinesAtLeast(LogLevel::Warning).empty());
 }
 
