@@ -161,17 +161,13 @@ TEST_F(StoreFileTest, EveryValueAndKeyRoundTripsAndSurvivesReopen) {
         auto store = OpenStore();
         ASSERT_TRUE(store);
         for (const ValueCase& c : cases) SetCase(*store, c);
-        // A default string_view has no data pointer at all; it is still the empty string.
-        store->SetString("empty view", std::string_view{});
         for (const ValueCase& c : cases) ExpectHolds(*store, c);
-        EXPECT_EQ(store->Size(), cases.size() + 1);
+        EXPECT_EQ(store->Size(), cases.size());
     }
     auto reopened = OpenStore();
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->Size(), cases.size() + 1);
+    EXPECT_EQ(reopened->Size(), cases.size());
     for (const ValueCase& c : cases) ExpectHolds(*reopened, c);
-    EXPECT_TRUE(reopened->HasKey("empty view"));
-    EXPECT_EQ(reopened->GetString("empty view", "fallback"), "");
     EXPECT_TRUE(FallbackLogSink().LinesAtLeast(LogLevel::Warning).empty());
 }
 
@@ -233,6 +229,8 @@ TEST_F(StoreFileTest, DeletesReachTheFile) {
         store->SetInt("a", 1);
         store->SetString("b", "two");
         store->SetFloat("c", 3.0f);
+        // A default string_view has no data pointer at all; as a key it is still "".
+        store->SetInt(std::string_view{}, 9);
         store->DeleteKey("b");
         store->DeleteKey("never set");
         EXPECT_FALSE(store->HasKey("b"));
@@ -244,6 +242,7 @@ TEST_F(StoreFileTest, DeletesReachTheFile) {
         EXPECT_EQ(store->GetInt("a"), 1);
         EXPECT_FALSE(store->HasKey("b"));
         EXPECT_EQ(store->GetFloat("c"), 3.0f);
+        EXPECT_EQ(store->GetInt(""), 9);
         store->DeleteAll();
         EXPECT_EQ(store->Size(), 0u);
         EXPECT_FALSE(store->HasKey("a"));
@@ -619,28 +618,54 @@ TEST_F(StoreFileTest, AFullDiskKeepsChangesInMemoryAndWritesThemLater) {
     EXPECT_EQ(store->GetInt("after"), 3);
 }
 
-TEST_F(StoreFileTest, AReadOnlyFileStillOpensAndKeepsChangesInMemory) {
-    {
-        auto store = OpenStore();
-        ASSERT_TRUE(store);
-        store->SetInt("Level", 4);
-    }
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    if (access(file.c_str(), W_OK) == 0) {
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        GTEST_SKIP() << "file permissions do not stop this user (root) from writing";
-    }
-    {
-        auto store = OpenStore();
+TEST_F(StoreFileTest, AReadOnlyFileOrFolderStillOpensAndKeepsChangesInMemory) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& folder)> target;  // what loses its write permission
+    };
+    const std::vector<Case> cases = {
+        {"read-only file", [](const fs::path& folder) { return folder / "save.db"; }},
+        {"read-only folder", [](const fs::path& folder) { return folder; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        const fs::path save = here / "save.db";
+        {
+            auto store = KeyValueStore::Open(save).store;
+            ASSERT_TRUE(store);
+            store->SetInt("Level", 4);
+        }
+        const fs::path target = c.target(here.Path());
+        const fs::perms before = fs::status(target).permissions();
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::others_read);
+        if (access(target.c_str(), W_OK) == 0) {
+            fs::permissions(target, before);
+            GTEST_SKIP() << "file permissions do not stop this user (root) from writing";
+        }
+        FallbackLogSink().Clear();
+        {
+            KeyValueStore::OpenResult opened = KeyValueStore::Open(save);
+            ASSERT_TRUE(opened) << opened.error;
+            KeyValueStore& store = *opened.store;
+            EXPECT_EQ(store.GetInt("Level"), 4);
+            store.SetInt("Level", 5);
+            store.SetInt("Money", 10);
+            store.DeleteKey("Level");
+            store.SetInt("Level", 6);
+            EXPECT_EQ(store.GetInt("Level"), 6);
+            EXPECT_EQ(store.GetInt("Money"), 10);
+        }
+        EXPECT_EQ(FallbackLogSink().LinesAtLeast(LogLevel::Error).size(), 2u)
+            << "one when writing failed, one for what closing could not save";
+        fs::permissions(target, before);
+        auto store = KeyValueStore::Open(save).store;  // the file is as it was
         ASSERT_TRUE(store);
         EXPECT_EQ(store->GetInt("Level"), 4);
-        store->SetInt("Level", 5);
-        store->SetInt("Money", 10);
-        EXPECT_EQ(store->GetInt("Level"), 5);
-        EXPECT_EQ(store->GetInt("Money"), 10);
-        EXPECT_EQ(LogLinesContaining(kWriteFailed), 1u);
+        EXPECT_FALSE(store->HasKey("Money"));
     }
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

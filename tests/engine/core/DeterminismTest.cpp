@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/World.h"
+
+using forge::World;
+
+namespace {
+
+// Moves with the pointer, spawns on taps, wanders randomly: enough to notice any divergence.
+struct Wanderer : forge::Component {
+    float speed = 1;
+    int spawned = 0;
+    void Update() override {
+        forge::Vector3 step{forge::Random::Range(-1.0f, 1.0f), 0, forge::Random::Range(-1.0f, 1.0f)};
+        if (forge::Input::GetMouseButton(0)) step.x += forge::Input::MousePosition().x * 0.001f;
+        transform().Translate(step * speed * forge::Time::DeltaTime(), true);
+        if (forge::Input::GetMouseButtonDown(0)) {
+            ++spawned;
+            auto& g = forge::CreateGameObject("spawn" + std::to_string(spawned));
+            g.transform().SetPosition(transform().position());
+            if (forge::Random::Range(0, 2) == 0) forge::Destroy(g, 0.5f);
+        }
+        if (forge::Input::GetKeyDown(forge::Key::S)) speed += 1;
+    }
+    template <class V>
+    void Reflect(V& v) {
+        v("speed", speed);
+        v("spawned", spawned);
+    }
+};
+
+std::vector<uint64_t> PlayGame(uint64_t seed, std::unique_ptr<forge::InputSource> input, forge::InputRecorder* rec = nullptr) {
+    World w(forge::WorldSettings{.seed = seed});
+    w.SetInputSource(std::move(input));
+    w.SetInputRecorder(rec);
+    for (int i = 0; i < 5; ++i) w.CreateGameObject("w").AddComponent<Wanderer>();
+    std::vector<uint64_t> hashes;
+    for (int f = 0; f < 120; ++f) {
+        w.Step();
+        hashes.push_back(w.StateHash());
+    }
+    return hashes;
+}
+
+std::unique_ptr<forge::ScriptedInput> Script() {
+    auto s = std::make_unique<forge::ScriptedInput>();
+    s->Tap(10, {100, 200}).Drag(20, 40, {50, 50}, {300, 400}).KeyPress(50, forge::Key::S).Tap(70, {5, 5});
+    return s;
+}
+
+TEST(Determinism, SameSeedAndScriptGiveTheSameStatesFrameByFrame) {
+    auto a = PlayGame(42, Script());
+    auto b = PlayGame(42, Script());
+    EXPECT_EQ(a, b);
+    auto c = PlayGame(43, Script());
+    EXPECT_NE(a.back(), c.back());
+    auto d = PlayGame(42, std::make_unique<forge::ScriptedInput>());
+    EXPECT_NE(a.back(), d.back()) << "the input is part of the game";
+}
+
+TEST(Determinism, RecordingReplaysToTheSameStates) {
+    forge::InputRecorder recorder;
+    auto original = PlayGame(7, Script(), &recorder);
+    std::string text = recorder.Recording().ToText();
+    std::string error;
+    auto parsed = forge::InputRecording::FromText(text, error);
+    ASSERT_TRUE(parsed) << error;
+    auto replayed = PlayGame(7, std::make_unique<forge::ReplayInput>(*parsed));
+    EXPECT_EQ(original, replayed);
+}
+
+TEST(Determinism, MalformedRecordingsAreRejectedWithTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {Case{"nope\n", "not a tapforge input recording (the first line must be \"tapforge-input 1\")"},
+                          Case{"tapforge-input 1\n1 0.016 d 1\n", "line 2: expected a pointer position after 'd'"},
+                          Case{"tapforge-input 1\n2 0.016\n1 0.016\n", "line 3: frame numbers must increase"},
+                          Case{"tapforge-input 1\n1 0.016 k Meta\n", "line 2: unknown key 'Meta'"},
+                          Case{"tapforge-input 1\n1 -1\n", "line 2: delta time out of range"},
+                          Case{"tapforge-input 1\n1 0.016 z\n", "line 2: unknown event 'z'"}}) {
+        std::string error;
+        EXPECT_FALSE(forge::InputRecording::FromText(c.text, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(Determinism, RandomRanges) {
+    forge::RandomGenerator r(3);
+    bool sawMin = false;
+    for (int i = 0; i < 10000; ++i) {
+        int v = r.Range(2, 5);
+        ASSERT_GE(v, 2);
+        ASSERT_LT(v, 5);
+        sawMin |= v == 2;
+        float f = r.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(sawMin);
+    EXPECT_EQ(r.Range(4, 4), 4);
+    EXPECT_EQ(r.Range(5, 1), 5);
+}
+
+}  // namespace

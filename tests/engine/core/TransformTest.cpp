@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+using forge::FromEuler;
+using forge::Quaternion;
+using forge::Vector3;
+using forge::World;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transforms, EulerConventionAppliesZThenXThenY) {
+    struct Case {
+        Vector3 euler;
+        Vector3 in;
+        Vector3 out;
+    };
+    // Left-handed, y up: a positive turn about y takes forward to right.
+    for (const Case& c : {Case{{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
+                          Case{{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+                          Case{{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+                          // z first (x -> y), then x (y -> z), then y (z -> x)
+                          Case{{90, 90, 90}, {1, 0, 0}, {1, 0, 0}},
+                          Case{{90, 90, 0}, {0, 1, 0}, {1, 0, 0}}}) {
+        ExpectNear(FromEuler(c.euler) * c.in, c.out);
+    }
+}
+
+TEST(Transforms, EulerAnglesReadBackInZeroTo360) {
+    for (Vector3 e : {Vector3{10, 20, 30}, Vector3{350, 270, 5}, Vector3{0, 359, 0}, Vector3{45, 180, 300}}) {
+        Vector3 back = forge::ToEuler(FromEuler(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        // The same rotation, whatever the angles.
+        EXPECT_LT(forge::Angle(FromEuler(back), FromEuler(e)), 0.01f) << e.x << " " << e.y << " " << e.z;
+    }
+    ExpectNear(forge::ToEuler(FromEuler({-10, -90, 0})), {350, 270, 0}, 1e-3f);
+}
+
+TEST(Transforms, WorldLocalRoundTripsUnderRotatedScaledParents) {
+    World w;
+    auto& a = w.CreateGameObject("a").transform();
+    auto& b = w.CreateGameObject("b", &a).transform();
+    auto& c = w.CreateGameObject("c", &b).transform();
+    a.SetLocalPosition({1, 2, 3});
+    a.SetLocalRotation(FromEuler({0, 90, 0}));
+    a.SetLocalScale({2, 2, 2});
+    b.SetLocalPosition({0, 0, 1});
+    b.SetLocalRotation(FromEuler({0, 0, 90}));
+    c.SetLocalPosition({1, 0, 0});
+    // b sits one local unit forward of a: turned to +x and doubled.
+    ExpectNear(b.position(), {3, 2, 3});
+    // c: b's local x is turned up by b's z-rotation, then by a.
+    ExpectNear(c.position(), {3, 4, 3});
+    ExpectNear(c.forward(), a.rotation() * (b.localRotation() * Vector3(0, 0, 1)));
+
+    for (Vector3 target : {Vector3{5, -1, 2}, Vector3{0, 0, 0}, Vector3{-3, 7, 11}}) {
+        c.SetPosition(target);
+        ExpectNear(c.position(), target);
+        ExpectNear(c.TransformPoint(c.InverseTransformPoint({1, 1, 1})), {1, 1, 1});
+    }
+    Quaternion q = FromEuler({30, 60, 10});
+    c.SetRotation(q);
+    EXPECT_LT(forge::Angle(c.rotation(), q), 0.01f);
+    // Moving the root moves the whole subtree.
+    Vector3 before = c.position();
+    a.SetLocalPosition(a.localPosition() + Vector3(0, 10, 0));
+    ExpectNear(c.position(), before + Vector3(0, 10, 0));
+}
+
+TEST(Transforms, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+    World w;
+    auto& parent = w.CreateGameObject("p").transform();
+    parent.SetPosition({10, 0, 0});
+    parent.SetRotation(FromEuler({0, 90, 0}));
+    auto& kept = w.CreateGameObject("kept").transform();
+    kept.SetPosition({1, 2, 3});
+    kept.SetParent(&parent, true);
+    ExpectNear(kept.position(), {1, 2, 3});
+    EXPECT_LT(forge::Angle(kept.rotation(), forge::IdentityRotation()), 0.01f);
+
+    auto& moved = w.CreateGameObject("moved").transform();
+    moved.SetPosition({0, 0, 1});
+    moved.SetParent(&parent, false);
+    ExpectNear(moved.localPosition(), {0, 0, 1});
+    ExpectNear(moved.position(), {11, 0, 0});
+    EXPECT_EQ(parent.childCount(), 2u);
+    EXPECT_EQ(&parent.GetChild(1), &moved);
+    EXPECT_EQ(parent.Find("moved"), &moved);
+
+    // A cycle is refused.
+    parent.SetParent(&moved);
+    EXPECT_EQ(parent.parent(), nullptr);
+}
+
+TEST(Transforms, LookRotation) {
+    for (Vector3 f : {Vector3{1, 0, 0}, Vector3{0, 0, -1}, Vector3{1, 1, 1}, Vector3{0, 1, 0}}) {
+        Quaternion q = forge::LookRotation(f);
+        ExpectNear(q * Vector3(0, 0, 1), glm::normalize(f));
+        if (std::abs(f.y) < 0.99f) {
+            EXPECT_NEAR((q * Vector3(1, 0, 0)).y, 0.0f, 1e-5f) << "right stays level";
+        }
+    }
+    World w;
+    auto& t = w.CreateGameObject("t").transform();
+    t.SetPosition({1, 0, 1});
+    t.LookAt({1, 0, 5});
+    ExpectNear(t.forward(), {0, 0, 1});
+    ExpectNear(t.right(), {1, 0, 0});
+}
+
+}  // namespace
