@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/World.h"
+#include "engine/core/SlabAllocator.h"
 
 namespace forge {
 
@@ -18,7 +19,7 @@ void Component::SetEnabled(bool value) {
 RoutineHandle Component::StartRoutine(Routine routine) { return world().Routines().Start(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { world().Routines().Stop(handle); }
 void Component::StopAllRoutines() { world().Routines().StopAllOf(*this); }
-size_t Component::RunningRoutineCount() const { return routines.size(); }
+size_t Component::RunningRoutineCount() const { return world().Routines().CountOf(*this); }
 
 void Component::Invoke(std::function<void()> callback, float delay) {
     world().Routines().AddInvoke(*this, std::move(callback), delay, -1.0f);
@@ -28,5 +29,12 @@ void Component::InvokeRepeating(std::function<void()> callback, float delay, flo
 }
 void Component::CancelInvoke() { world().Routines().CancelInvokesOf(*this); }
 bool Component::IsInvoking() const { return world().Routines().HasInvokes(*this); }
+
+}  // namespace forge
+
+namespace forge {
+
+void* Component::operator new(size_t size) { return SlabAllocator::Get().Allocate(size); }
+void Component::operator delete(void* p, size_t size) { SlabAllocator::Get().Free(p, size); }
 
 }  // namespace forge

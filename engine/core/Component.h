@@ -80,22 +80,29 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
 
+    // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listState.
     GameObject* owner = nullptr;
     const ComponentType* type = nullptr;
     uint64_t sequence = 0;
-    uint32_t hooks = 0;
-    bool enabledSelf = true;
-    bool awoken = false;
-    bool started = false;
-    bool live = false;         // OnEnable has run and OnDisable has not since
-    bool startQueued = false;
-    bool destroyQueued = false;
-    bool destroyed = false;
+    uint32_t firstRoutine = 0;  // head of the scheduler's list of routines this component owns
+    uint32_t invokeCount = 0;
+    uint32_t invokeEpoch = 0;   // bumped by CancelInvoke so calls already due are dropped too
     // Per hook list: 0 = absent, 1 = listed and called, 2 = listed but to be dropped.
     uint8_t listState[static_cast<int>(HookList::Count)] = {0, 0, 0};
-    std::vector<uint32_t> routines;  // scheduler ids of routines this component owns
-    uint32_t invokeCount = 0;
-    uint32_t invokeEpoch = 0;  // bumped by CancelInvoke so calls already due are dropped too
+    bool enabledSelf : 1 = true;
+    bool awoken : 1 = false;
+    bool started : 1 = false;
+    bool live : 1 = false;  // OnEnable has run and OnDisable has not since
+    bool startQueued : 1 = false;
+    bool destroyQueued : 1 = false;
+    bool destroyed : 1 = false;
+
+public:
+    // Components come from size-class slabs: those made one after another sit one after
+    // another in memory, which keeps the per-frame walk over them cache-friendly whatever the
+    // state of the general heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 };
 
 }  // namespace forge

@@ -28,11 +28,15 @@ GameObject* GameObject::Parent() const {
     return p ? &p->gameObject() : nullptr;
 }
 
+Component* GameObject::AddComponentOfType(const ComponentType& type) {
+    if (!type.create) return nullptr;
+    return &AddComponentObject(type.create(), type);
+}
+
 Component& GameObject::AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type) {
     Component& c = *component;
     c.owner = this;
     c.type = &type;
-    c.hooks = type.hooks;
     components.push_back(std::move(component));
     owningWorld->OnComponentAdded(*this, c);
     return c;

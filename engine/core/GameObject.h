@@ -38,6 +38,9 @@ public:
     // Adds a component. On an active object Awake and OnEnable run inside this call.
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
+    // Adds a component of a class known only at run time (loaders). Null when the class has no
+    // default constructor.
+    Component* AddComponentOfType(const struct ComponentType& type);
 
     template <class T>
     T* GetComponent() const;

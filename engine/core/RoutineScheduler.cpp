@@ -39,7 +39,9 @@ uint32_t RoutineScheduler::Allocate(Routine::Handle h, Component& owner, uint32_
     s.parent = parent;
     s.alive = true;
     h.promise().id = id;
-    owner.routines.push_back(id);
+    s.nextSibling = owner.firstRoutine;
+    if (owner.firstRoutine) slots[owner.firstRoutine].prevSibling = id;
+    owner.firstRoutine = id;
     ++liveCount;
     return id;
 }
@@ -98,10 +100,11 @@ void RoutineScheduler::Release(uint32_t id) {
     freeIds.push_back(id);
     --liveCount;
     if (owner) {
-        auto& list = owner->routines;
-        auto it = std::find(list.begin(), list.end(), id);
-        if (it != list.end()) list.erase(it);
+        if (s.prevSibling) slots[s.prevSibling].nextSibling = s.nextSibling;
+        else owner->firstRoutine = s.nextSibling;
+        if (s.nextSibling) slots[s.nextSibling].prevSibling = s.prevSibling;
     }
+    s.prevSibling = s.nextSibling = 0;
     if (child) StopById(child);
     if (h) h.destroy();
 }
@@ -124,8 +127,15 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOf(Component& owner) {
-    std::vector<uint32_t> ids = owner.routines;
+    std::vector<uint32_t> ids;
+    for (uint32_t id = owner.firstRoutine; id; id = slots[id].nextSibling) ids.push_back(id);
     for (uint32_t id : ids) StopById(id);
+}
+
+size_t RoutineScheduler::CountOf(const Component& owner) const {
+    size_t n = 0;
+    for (uint32_t id = owner.firstRoutine; id; id = slots[id].nextSibling) ++n;
+    return n;
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {

@@ -26,6 +26,7 @@ public:
     void StopAllOf(Component& owner);
     bool IsRunning(RoutineHandle handle) const;
     size_t RunningCount() const { return liveCount; }
+    size_t CountOf(const Component& owner) const;
 
     void AddInvoke(Component& owner, std::function<void()> callback, float delay, float interval);
     void CancelInvokesOf(Component& owner);
@@ -57,6 +58,7 @@ private:
         uint32_t generation = 1;
         uint32_t parent = 0;
         uint32_t child = 0;
+        uint32_t prevSibling = 0, nextSibling = 0;  // the owner's list of routines
         bool alive = false;
         bool running = false;
         bool finished = false;

@@ -179,7 +179,7 @@ void World::RefreshActive(GameObject& root) {
         GameObject* g = r.Get();
         if (!g || g->activeInHierarchy) continue;
         for (auto& c : g->components)
-            if (!c->routines.empty()) scheduler.StopAllOf(*c);
+            if (c->firstRoutine) scheduler.StopAllOf(*c);
     }
 }
 
@@ -354,7 +354,7 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
     }
     for (GameObject* g : nodes) {
         for (auto& c : g->components) {
-            if (!c->routines.empty()) scheduler.StopAllOf(*c);
+            if (c->firstRoutine) scheduler.StopAllOf(*c);
             if (c->invokeCount > 0) scheduler.CancelInvokesOf(*c);
             c->destroyed = true;
             c->live = false;
@@ -392,7 +392,7 @@ GameObject* World::Find(const std::string& nameOrPath) const {
 
 void World::AddToHooks(Component& c) {
     for (int i = 0; i < kHookListCount; ++i) {
-        if (!(c.hooks & kHookBit[i])) continue;
+        if (!(c.type->hooks & kHookBit[i])) continue;
         if (c.listState[i] == 2) {
             c.listState[i] = 1;  // still in the list at its place
         } else if (c.listState[i] == 0) {
@@ -443,24 +443,36 @@ void World::MergePending(HookListData& list, int index) {
                        [](Component* a, Component* b) { return a->sequence < b->sequence; });
 }
 
-void World::RunHook(HookList which, void (Component::*hook)()) {
+template <class Call>
+void World::RunHook(HookList which, Call call) {
     int index = static_cast<int>(which);
     HookListData& list = hookLists[index];
     MergePending(list, index);
     // Components enabled during the walk wait in `pending` until the next walk, so the list
-    // itself does not change under the loop.
-    auto& items = list.items;
-    size_t write = 0;
-    for (size_t read = 0; read < items.size(); ++read) {
+    // itself does not change under the loop. Entries dropped by a disable are squeezed out as
+    // the walk passes them.
+    Component** items = list.items.data();
+    size_t count = list.items.size();
+    size_t read = 0;
+    // Fast path while every entry is live; the first dropped one switches to the squeezing walk.
+    for (; read < count; ++read) {
+        Component* c = items[read];
+        if (c->listState[index] != 1) [[unlikely]]
+            break;
+        call(c);
+    }
+    if (read == count) return;
+    size_t write = read;
+    for (; read < count; ++read) {
         Component* c = items[read];
         if (c->listState[index] != 1) {
             c->listState[index] = 0;
             continue;
         }
         items[write++] = c;
-        (c->*hook)();
+        call(c);
     }
-    items.resize(write);
+    list.items.resize(write);
 }
 
 void World::RunStarts() {
@@ -530,15 +542,16 @@ void World::Step(float unscaledDelta) {
     t.unscaledDeltaTime = dt;
     // 2. Start of everything enabled since the last frame
     RunStarts();
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->EarlyUpdate();
     // 3. fixed steps
     RunFixedSteps();
     // 4. Updates, then routines and delayed calls
-    RunHook(HookList::Update, &Component::Update);
+    RunHook(HookList::Update, [](Component* c) { c->Update(); });
     scheduler.ResumeAfterUpdate();
     // 5. tweens and other per-frame systems
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->AfterUpdate();
     // 6. LateUpdates
-    RunHook(HookList::LateUpdate, &Component::LateUpdate);
+    RunHook(HookList::LateUpdate, [](Component* c) { c->LateUpdate(); });
     // 7. render
     if (rendering)
         for (size_t i = 0; i < systems.size(); ++i) systems[i]->Render();
@@ -558,7 +571,7 @@ void World::RunFixedSteps() {
         fixedAccumulator -= step;
         t.inFixedStep = true;
         t.deltaTime = step;
-        RunHook(HookList::FixedUpdate, &Component::FixedUpdate);
+        RunHook(HookList::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep();
         scheduler.ResumeAfterFixedStep();
         t.fixedTime += step;
@@ -596,7 +609,8 @@ uint64_t World::StateHash() const {
         h.Bytes(&t.localScl, sizeof t.localScl);
         for (const auto& c : o->components) {
             h.Text(c->type->name);
-            h.Bytes(&c->enabledSelf, sizeof c->enabledSelf);
+            bool enabled = c->enabledSelf;
+            h.Bytes(&enabled, sizeof enabled);
             c->type->reflect(*c, h);
         }
     }

@@ -30,6 +30,9 @@ class SlotBase;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // After this frame's input and the Starts, before any FixedUpdate or Update: screen widgets
+    // turn the pointer into clicks and joystick moves here, so game code sees them this frame.
+    virtual void EarlyUpdate() {}
     virtual void FixedStep() {}     // after the FixedUpdates of each fixed step
     virtual void AfterUpdate() {}   // tweens advance here
     virtual void Render() {}        // window mode only
@@ -156,7 +159,8 @@ private:
     void Awaken(GameObject& object);
     void AddToHooks(Component& c);
     void RemoveFromHooks(Component& c);
-    void RunHook(HookList list, void (Component::*hook)());
+    template <class Call>
+    void RunHook(HookList list, Call call);
     void MergePending(HookListData& list, int index);
     void PurgeHooks();
     void RunStarts();

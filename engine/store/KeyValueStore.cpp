@@ -102,14 +102,20 @@ bool StepOnce(sqlite3_stmt* statement) {
     return rc == SQLITE_DONE;
 }
 
-std::string PragmaText(sqlite3* db, const char* sql) {
+// Runs a PRAGMA that answers with one text; returns SQLite's result code.
+int PragmaText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-        if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) out = text;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            out = text ? text : "";
+            rc = SQLITE_OK;
+        }
     }
     sqlite3_finalize(statement);
-    return out;
+    return rc;
 }
 
 }  // namespace
@@ -194,41 +200,81 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file)
         }
     }
 
+    int code = SQLITE_OK;
+    result = Connect(file, Access::Write, needsUpgrade, code);
+    const int primary = code & 0xff;
+    if (result || needsUpgrade || (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN && primary != SQLITE_PERM))
+        return result;
+    // The file or its folder cannot be written (permissions, a read-only medium): the game can
+    // still be played with the saved values, and says once that changes will not be kept.
+    const int writeCode = code;
+    for (Access access : {Access::Read, Access::ReadImmutable}) {
+        // The unchanging view would miss what a -wal beside the file holds.
+        if (access == Access::ReadImmutable && Exists(WithSuffix(file, "-wal"))) continue;
+        OpenResult readOnly = Connect(file, access, false, code);
+        if (!readOnly) continue;
+        readOnly.store->failing = true;
+        LogError(fmt::format("The saved values in {} can only be read ({}); changes are kept in memory and not "
+                             "saved",
+                             file.string(), sqlite3_errstr(writeCode)));
+        return readOnly;
+    }
+    return result;
+}
+
+KeyValueStore::OpenResult KeyValueStore::Connect(const std::filesystem::path& file, Access access, bool upgrade,
+                                                 int& code) {
+    OpenResult result;
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    std::string name = file.string();
+    switch (access) {
+        case Access::Write: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case Access::Read: flags |= SQLITE_OPEN_READONLY; break;
+        case Access::ReadImmutable:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = StoreSchema::ImmutableUri(file);
+            break;
+    }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                       SQLITE_OPEN_EXRESCODE,
-                                   nullptr);
+    code = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     Database db(raw);
-    if (rc != SQLITE_OK) {
+    if (code != SQLITE_OK) {
         result.error = fmt::format("Cannot open the saved values in {}: {}", file.string(),
-                                   db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
+                                   db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code));
         return result;
     }
     // A second copy of the game may hold the write lock for a moment; wait that long, no more,
     // since a Set waits on it during play.
     sqlite3_busy_timeout(db.get(), 50);
-    // WAL with synchronous=NORMAL: a commit is in the OS before Set returns (survives the process
-    // being killed) and fsyncs happen at checkpoints, which keeps the file consistent on power loss.
-    if (PragmaText(db.get(), "PRAGMA journal_mode = WAL") == "wal") {
-        sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    } else {
-        // Some file systems cannot share memory for WAL. A rollback journal needs FULL to stay
-        // consistent on power loss.
-        sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-        LogWarning(fmt::format("Saved values in {} use a rollback journal: WAL is not available there",
-                               file.string()));
+    if (access == Access::Write) {
+        // WAL with synchronous=NORMAL: a commit is in the OS before Set returns (survives the
+        // process being killed), and fsyncs at checkpoints keep the file consistent on power loss.
+        std::string mode;
+        if (PragmaText(db.get(), "PRAGMA journal_mode = WAL", mode) != SQLITE_OK) {
+            // Reading the file failed; the steps below fail the same way and say why.
+        } else if (mode == "wal") {
+            sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        } else {
+            // Some file systems cannot share memory for WAL. A rollback journal needs FULL to stay
+            // consistent on power loss.
+            sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+            LogWarning(fmt::format("Saved values in {} use a rollback journal: WAL is not available there",
+                                   file.string()));
+        }
     }
 
-    if (std::string error = needsUpgrade ? StoreSchema::Upgrade(db.get()) : ""; !error.empty()) {
+    if (std::string error = upgrade ? StoreSchema::Upgrade(db.get()) : ""; !error.empty()) {
+        code = sqlite3_extended_errcode(db.get());
         result.error = fmt::format("Cannot prepare the saved values in {}: {}", file.string(), error);
         return result;
     }
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, std::move(db)));
     if (std::string error = store->Load(); !error.empty()) {
+        code = sqlite3_extended_errcode(store->db.get());
         result.error = fmt::format("Cannot read the saved values in {}: {}", file.string(), error);
         return result;
     }
+    code = SQLITE_OK;
     result.store = std::move(store);
     return result;
 }
@@ -247,7 +293,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
 
 std::filesystem::path KeyValueStore::DefaultPath(std::string_view game) {
     std::filesystem::path base;
-    // The base directory spec says a relative XDG_DATA_HOME is to be ignored.
+    // XDG says a relative XDG_DATA_HOME is invalid and is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
         base = xdg;
     } else {
@@ -269,8 +315,9 @@ KeyValueStore::~KeyValueStore() {
     if (FlushUnsaved()) {
         ReportWriteRecovered();
     } else {
-        LogError(fmt::format("Closing the saved values in {} with {} changes that could not be written",
-                             path.string(), UnsavedCount()));
+        const size_t unsaved = UnsavedCount();
+        LogError(fmt::format("Closing the saved values in {} with {} change{} that could not be written",
+                             path.string(), unsaved, unsaved == 1 ? "" : "s"));
     }
 }
 

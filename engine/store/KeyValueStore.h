@@ -47,10 +47,11 @@ public:
 
     // Opens (or creates) the store file at `path`, creating missing parent directories. A file
     // that is not a valid store is moved aside and a fresh store starts in its place; a store
-    // written by a newer version is refused and left as it is. ":memory:" gives a store that
-    // lives only as long as the object.
+    // written by a newer version is refused and left as it is. A store in a file or folder that
+    // cannot be written opens for reading, keeps changes in memory and says so once.
+    // ":memory:" gives a store that lives only as long as the object.
     static OpenResult Open(const std::filesystem::path& path);
-    // A store with no file, for tests and tools; it always opens.
+    // A store with no file, for tests and tools (null only if SQLite itself cannot start).
     static std::unique_ptr<KeyValueStore> OpenInMemory();
 
     // $XDG_DATA_HOME/tapforge/<game>.db, or ~/.local/share/tapforge/<game>.db when XDG_DATA_HOME
@@ -103,7 +104,15 @@ private:
     using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+    enum class Access {
+        Write,          // the normal case: read-write, created when missing
+        Read,           // read-only connection
+        ReadImmutable,  // read-only, taking the file as unchanging: needs no -shm beside it
+    };
+
     KeyValueStore(std::filesystem::path path, Database db);
+    // One connection with its values loaded; `code` is SQLite's result code of what failed.
+    static OpenResult Connect(const std::filesystem::path& file, Access access, bool upgrade, int& code);
 
     // Prepares the statements and reads every row into memory; returns an error text or "".
     std::string Load();

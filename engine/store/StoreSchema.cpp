@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 #include <string_view>
 
@@ -52,6 +54,8 @@ int QuickCheck(sqlite3* db, std::string& out) {
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
     out = text ? text : "";
+    // The report spans lines; it goes into a one-line message.
+    std::replace(out.begin(), out.end(), '\n', ' ');
     return SQLITE_OK;
 }
 
@@ -63,6 +67,7 @@ bool IsDamage(int rc) {
 StoreSchema::Inspection Failed(sqlite3* db, int rc) {
     StoreSchema::Inspection result;
     result.kind = IsDamage(rc) ? StoreSchema::Kind::Damaged : StoreSchema::Kind::Unreadable;
+    result.code = rc;
     result.detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return result;
 }
@@ -75,11 +80,33 @@ int Exec(sqlite3* db, const char* sql, std::string& error) {
 
 }  // namespace
 
+std::string StoreSchema::ImmutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += c;
+        else
+            uri += fmt::format("%{:02X}", byte);
+    }
+    return uri + "?immutable=1";
+}
+
 StoreSchema::Inspection StoreSchema::Inspect(const std::filesystem::path& file) {
+    Inspection found = InspectWith(file.c_str(), SQLITE_OPEN_READONLY);
+    // A WAL store in a folder that cannot be written has no -shm and cannot be read the usual
+    // way; with no -wal beside it there is nothing the unchanging view could miss.
+    const int primary = found.code & 0xff;
+    std::error_code ec;
+    if (found.kind == Kind::Unreadable && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
+        !std::filesystem::exists(file.string() + "-wal", ec))
+        found = InspectWith(ImmutableUri(file).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    return found;
+}
+
+StoreSchema::Inspection StoreSchema::InspectWith(const char* name, int flags) {
     sqlite3* raw = nullptr;
-    const int openRc = sqlite3_open_v2(file.c_str(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                                       nullptr);
+    const int openRc = sqlite3_open_v2(name, &raw, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (openRc != SQLITE_OK) return Failed(db.get(), openRc);
     // Another process of the game may be checkpointing; give it a moment rather than fail.
@@ -101,7 +128,7 @@ StoreSchema::Inspection StoreSchema::Inspect(const std::filesystem::path& file) 
     }
     if (applicationId != kApplicationId) {
         result.kind = Kind::Foreign;
-        result.detail = fmt::format("a SQLite database of another program (application id {}, {} schema objects)",
+        result.detail = fmt::format("a SQLite database of another program: application id {}, {} schema objects",
                                     applicationId, tables);
         return result;
     }

@@ -34,14 +34,22 @@ public:
         Kind kind = Kind::Unreadable;
         int version = 0;
         std::string detail;  // what was found, for messages
+        int code = 0;        // SQLite's result code when the file could not be read
     };
 
     // Looks at an existing file through a read-only connection, so nothing in it changes.
     static Inspection Inspect(const std::filesystem::path& file);
 
+    // A URI naming `file` for a read-only connection that takes it as unchanging. Such a
+    // connection needs to create nothing beside the file, so it works in a read-only folder.
+    static std::string ImmutableUri(const std::filesystem::path& file);
+
     // Creates the tables of a fresh store, or runs the steps from the stored version up to
     // kVersion, in one transaction on a read-write connection. Returns "" or what went wrong.
     static std::string Upgrade(sqlite3* db);
+
+private:
+    static Inspection InspectWith(const char* name, int flags);
 };
 
 }  // namespace forge

@@ -7,18 +7,19 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <tuple>
 
 #include "engine/core/Log.h"
@@ -57,12 +58,26 @@ void RawExec(const std::filesystem::path& file, const std::string& sql) {
     sqlite3_close(db);
 }
 
-// The files in a folder whose names mark a store that was moved aside.
+// save.db.corrupt-YYYYMMDD-HHMMSS, with -N after it when that name was taken.
+bool IsMovedAsideName(const std::string& name) {
+    const std::string prefix = "save.db.corrupt-";
+    const std::string pattern = "dddddddd-dddddd";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + pattern.size()) return false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        if (pattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != '-') return false;
+    }
+    const std::string rest = name.substr(prefix.size() + pattern.size());
+    if (rest.empty()) return true;
+    return rest.size() > 1 && rest[0] == '-' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// The files in a folder whose names mark a store that was moved aside (not their companions).
 std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& folder) {
-    static const std::regex name(R"(save\.db\.corrupt-\d{8}-\d{6}(-\d+)?)");
     std::vector<std::filesystem::path> out;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (std::regex_match(entry.path().filename().string(), name)) out.push_back(entry.path());
+        if (IsMovedAsideName(entry.path().filename().string())) out.push_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -417,23 +432,34 @@ TEST_F(StoreFileTest, InvalidFilesAreMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(StoreFileTest, MovingAsideNeverOverwritesAnEarlierCopy) {
-    const std::string first = Garbage(3000, 7), second = Garbage(3000, 8);
-    WriteBytes(file, first);
-    ASSERT_TRUE(KeyValueStore::Open(file));
-    std::filesystem::remove(file);
-    std::filesystem::remove(file.string() + "-wal");
-    std::filesystem::remove(file.string() + "-shm");
-    WriteBytes(file, second);
-    ASSERT_TRUE(KeyValueStore::Open(file));  // most likely within the same second as the first
+std::string LocalStamp(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
 
+TEST_F(StoreFileTest, MovingAsideNeverOverwritesAnEarlierCopy) {
+    // Copies moved aside earlier under the names this second and the next would give.
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::filesystem::path> earlier;
+    for (std::time_t when : {now, now + 1}) {
+        earlier.push_back(folder / ("save.db.corrupt-" + LocalStamp(when)));
+        WriteBytes(earlier.back(), "earlier copy " + earlier.back().string());
+    }
+    const std::string garbage = Garbage(3000, 7);
+    WriteBytes(file, garbage);
+    ASSERT_TRUE(KeyValueStore::Open(file));
+
+    for (const auto& copy : earlier) EXPECT_EQ(ReadBytes(copy), "earlier copy " + copy.string());
     const auto moved = MovedAside(folder.Path());
-    ASSERT_EQ(moved.size(), 2u);
-    std::vector<std::string> contents = {ReadBytes(moved[0]), ReadBytes(moved[1])};
-    std::sort(contents.begin(), contents.end());
-    std::vector<std::string> expected = {first, second};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(contents, expected);
+    ASSERT_EQ(moved.size(), 3u);
+    const auto fresh = std::find_if(moved.begin(), moved.end(), [&](const auto& p) {
+        return std::find(earlier.begin(), earlier.end(), p) == earlier.end();
+    });
+    ASSERT_NE(fresh, moved.end());
+    EXPECT_EQ(ReadBytes(*fresh), garbage);
 }
 
 TEST_F(StoreFileTest, AnEmptyFileBecomesAStoreWithoutBeingMoved) {
