@@ -50,3 +50,37 @@ private:
 };
 
 }  // namespace forge
+
+namespace forge {
+
+// A class-wide value (`static forge::ClassValue<int> Money;`): reads and writes like the value
+// itself, and goes back to its initial value when the World it was written in is torn down,
+// so class-wide state never leaks from one game (or test) into the next.
+template <class T>
+class ClassValue : public SlotBase {
+public:
+    ClassValue() = default;
+    explicit ClassValue(T initial) : value(initial), initialValue(initial) {}
+    ClassValue(const ClassValue&) = delete;
+
+    operator const T&() const { return value; }
+    const T& Get() const { return value; }
+    ClassValue& operator=(const T& v) {
+        Register();
+        value = v;
+        return *this;
+    }
+    ClassValue& operator=(const ClassValue& other) { return *this = other.value; }
+    ClassValue& operator+=(const T& v) { return *this = value + v; }
+    ClassValue& operator-=(const T& v) { return *this = value - v; }
+    void Clear() override {
+        value = initialValue;
+        registered = false;
+    }
+
+private:
+    T value{};
+    T initialValue{};
+};
+
+}  // namespace forge

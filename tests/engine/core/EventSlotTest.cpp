@@ -111,3 +111,24 @@ TEST(Events, SlotReadsNullOnceItsComponentIsDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Bank {
+    static forge::ClassValue<int> money;
+};
+forge::ClassValue<int> Bank::money(7);
+
+TEST(ClassValues, ReadAndWriteLikeTheValueAndResetWithTheirWorld) {
+    {
+        World w;
+        EXPECT_EQ(Bank::money, 7);
+        Bank::money += 5;
+        Bank::money = Bank::money * 2;
+        EXPECT_EQ(Bank::money.Get(), 24);
+        EXPECT_EQ(std::to_string(Bank::money), "24");
+    }
+    EXPECT_EQ(Bank::money, 7) << "a new game starts from the initial value";
+}
+
+}  // namespace
