@@ -153,39 +153,47 @@ void World::RefreshComponent(Component& c) {
 }
 
 void World::RefreshActive(GameObject& root) {
-    std::vector<GameObject*> nodes;
-    CollectSubtree(root, nodes);
-    std::vector<Ref<GameObject>> turnedOff;
-    std::vector<Ref<GameObject>> changed;
-    for (GameObject* g : nodes) {
+    // When the root's own state stays, nothing below it can change either.
+    GameObject* parent = root.Parent();
+    bool rootNow = root.activeSelfFlag && (!parent || parent->activeInHierarchy);
+    if (rootNow == root.activeInHierarchy) return;
+
+    // Scratch lists are kept between calls (one set per nesting level, as a handler may
+    // activate something else), so pooled copies go in and out of play without allocating.
+    if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& s = *activationScratch[activationDepth++];
+    s.nodes.clear();
+    s.changed.clear();
+    CollectSubtree(root, s.nodes);
+    for (GameObject* g : s.nodes) {
         GameObject* p = g->Parent();
         bool now = g->activeSelfFlag && (!p || p->activeInHierarchy);
         if (now == g->activeInHierarchy) continue;
         g->activeInHierarchy = now;
-        if (g->constructing) continue;
-        changed.emplace_back(g);
-        if (!now) turnedOff.emplace_back(g);
+        if (!g->constructing) s.changed.emplace_back(g);
     }
-    for (const Ref<GameObject>& r : changed) {
-        if (GameObject* g = r.Get()) {
-            std::vector<Ref<Component>> comps;
-            for (auto& c : g->components) comps.emplace_back(c.get());
-            for (const Ref<Component>& cr : comps)
-                if (Component* c = cr.Get()) RefreshComponent(*c);
-        }
+    for (size_t i = 0; i < s.changed.size(); ++i) {
+        GameObject* g = s.changed[i].Get();
+        if (!g) continue;
+        s.components.clear();
+        for (auto& c : g->components) s.components.emplace_back(c.get());
+        for (size_t k = 0; k < s.components.size(); ++k)
+            if (Component* c = s.components[k].Get()) RefreshComponent(*c);
     }
     // Deactivating an object stops the routines of its components.
-    for (const Ref<GameObject>& r : turnedOff) {
-        GameObject* g = r.Get();
+    for (size_t i = 0; i < s.changed.size(); ++i) {
+        GameObject* g = s.changed[i].Get();
         if (!g || g->activeInHierarchy) continue;
         for (auto& c : g->components)
             if (c->firstRoutine) scheduler.StopAllOf(*c);
     }
+    --activationDepth;
 }
 
 void World::OnParentChanged(GameObject& object) {
     if (object.constructing) return;
     RefreshActive(object);
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->HierarchyChanged(object);
 }
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
@@ -477,19 +485,21 @@ void World::RunHook(HookList which, Call call) {
 
 void World::RunStarts() {
     while (!startQueue.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(startQueue);
-        std::vector<Component*> ready;
-        for (const Ref<Component>& r : batch) {
+        // The two lists trade places each round and keep their capacity.
+        startBatch.swap(startQueue);
+        startReady.clear();
+        for (const Ref<Component>& r : startBatch) {
             Component* c = r.Get();
             if (!c) continue;
             c->startQueued = false;
-            if (!c->started && c->live && !c->destroyed) ready.push_back(c);
+            if (!c->started && c->live && !c->destroyed) startReady.emplace_back(c);
         }
-        std::sort(ready.begin(), ready.end(), [](Component* a, Component* b) { return a->sequence < b->sequence; });
-        std::vector<Ref<Component>> refs(ready.begin(), ready.end());
-        for (const Ref<Component>& r : refs) {
-            Component* c = r.Get();
+        startBatch.clear();
+        std::sort(startReady.begin(), startReady.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            return a->sequence < b->sequence;
+        });
+        for (size_t i = 0; i < startReady.size(); ++i) {
+            Component* c = startReady[i].Get();
             if (!c || c->started || !c->live) continue;
             c->started = true;
             c->Start();

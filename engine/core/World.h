@@ -37,6 +37,9 @@ public:
     virtual void AfterUpdate() {}   // tweens advance here
     virtual void Render() {}        // window mode only
     virtual void FrameEnd() {}      // after deferred destroys
+    // An object (with its subtree) was moved under another parent; physics re-attaches the
+    // colliders to the body they now belong to.
+    virtual void HierarchyChanged(GameObject&) {}
     // Things still owned by destroyed objects, for the lifetime audit.
     virtual void Audit(std::vector<std::string>&) const {}
     // Folds the system's own state into the World's state hash.
@@ -188,6 +191,15 @@ private:
     uint64_t nextSequence = 1;
     HookListData hookLists[static_cast<int>(HookList::Count)];
     std::vector<Ref<Component>> startQueue;
+    std::vector<Ref<Component>> startBatch;
+    std::vector<Ref<Component>> startReady;
+    struct ActivationScratch {
+        std::vector<GameObject*> nodes;
+        std::vector<Ref<GameObject>> changed;
+        std::vector<Ref<Component>> components;
+    };
+    std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
+    size_t activationDepth = 0;
     std::vector<Ref<GameObject>> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
     bool hooksNeedPurge = false;
