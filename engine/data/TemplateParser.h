@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Reflect.h"
+#include "engine/data/JsonPath.h"
+#include "engine/data/ObjectTree.h"
+
+namespace forge {
+
+class AssetHandle;
+class Content;
+class EventList;
+class PrefabRef;
+
+// Turns the JSON of one template or scene file into an ObjectTree, checking everything a copy
+// will need: component types, every field's type and range, Refs (resolved once the whole file
+// is read, so they may point forwards), event-list methods and their arguments, prefab and
+// asset paths. Nested prefabs are expanded into the tree with their overrides applied. The
+// first problem is thrown as a DataError; nothing of a failed file reaches a World.
+class TemplateParser {
+public:
+    TemplateParser(Content& content, std::string path, std::vector<std::string>& stack);
+
+    void ParseTemplate(const nlohmann::json& document, ObjectTree& out);
+    void ParseScene(const nlohmann::json& document, ObjectTree& out);
+
+    // For the field reader.
+    [[noreturn]] void Fail(const JsonPath& where, const std::string& what) const;
+    void ReadRef(const nlohmann::json& value, const JsonPath& where, const RefField& field);
+    void ReadCustom(const nlohmann::json& value, const JsonPath& where, const CustomField& field);
+
+private:
+    // A Ref read from this file, resolved when the whole file is read.
+    struct PendingRef {
+        uint32_t target = 0;  // its entry in the tree's targets
+        std::string path;
+        std::string component;  // a component type named by "component", or ""
+        bool wantsGameObject = false;
+        bool (*accepts)(const Object*) = nullptr;
+        std::string targetType;  // what the field holds, for messages
+        JsonPath where;
+        JsonPath componentWhere;  // where "component" was given
+    };
+    // An event-list call read from this file, checked once its target is known.
+    struct PendingCall {
+        EventList* list = nullptr;
+        size_t index = 0;
+        uint32_t target = 0;
+        std::string method;
+        const nlohmann::json* args = nullptr;
+        JsonPath where;
+    };
+
+    uint32_t ParseObject(const nlohmann::json& j, const JsonPath& where, int32_t parent, bool fileRoot);
+    uint32_t ParsePrefabInstance(const nlohmann::json& j, const JsonPath& where, int32_t parent);
+    uint32_t NewNode(int32_t parent, const JsonPath& where);
+    uint32_t CloneTree(const ObjectTree& inner, int32_t parent, const JsonPath& where);
+    void ReadHeader(const nlohmann::json& j, const JsonPath& where, uint32_t node);
+    void ParseComponent(const nlohmann::json& j, const JsonPath& where, uint32_t node);
+    void OverrideComponents(const nlohmann::json& list, const JsonPath& where, uint32_t node);
+    void FillFields(Component& component, const ComponentType& type, const nlohmann::json& j, const JsonPath& where);
+    const ComponentType& ComponentTypeNamed(const nlohmann::json& entry, const JsonPath& where) const;
+
+    void ReadEventList(EventList& list, const nlohmann::json& value, const JsonPath& where);
+    void ReadPrefabRef(PrefabRef& prefab, const nlohmann::json& value, const JsonPath& where);
+    void ReadAsset(AssetHandle& asset, const nlohmann::json& value, const JsonPath& where);
+    std::string ReadContentPath(const nlohmann::json& value, const JsonPath& where) const;
+    uint32_t AddPendingRef(const nlohmann::json& ref, const JsonPath& where, bool wantsGameObject,
+                           bool (*accepts)(const Object*), const std::string& targetType, const std::string& component,
+                           const JsonPath& componentWhere);
+
+    void BuildChildLists();
+    RefTarget Resolve(const PendingRef& ref) const;
+    uint32_t FindObject(const std::string& path, const JsonPath& where) const;
+    void ResolveRefs();
+    void CheckCalls();
+
+    Content& content;
+    std::string path;
+    std::string shown;
+    std::vector<std::string>& stack;
+    ObjectTree* tree = nullptr;
+    bool scene = false;
+    std::vector<PendingRef> refs;
+    std::vector<PendingCall> calls;
+    std::vector<std::vector<uint32_t>> children;  // per node, filled before Refs are resolved
+    std::vector<uint32_t> roots;
+};
+
+}  // namespace forge
