@@ -1,0 +1,101 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentType.h"
+
+namespace forge {
+
+namespace {
+
+using Type = AnimatorParameterType;
+
+// Writes a number into a parameter of any type.
+void Store(AnimatorParameter& p, float value) {
+    switch (p.type) {
+        case Type::Float: p.floatValue = value; break;
+        case Type::Int: p.intValue = static_cast<int>(std::lround(value)); break;
+        case Type::Bool:
+        case Type::Trigger: p.boolValue = value != 0.0f; break;
+    }
+}
+
+float AsFloat(const AnimatorParameter& p) {
+    switch (p.type) {
+        case Type::Float: return p.floatValue;
+        case Type::Int: return static_cast<float>(p.intValue);
+        case Type::Bool:
+        case Type::Trigger: return p.boolValue ? 1.0f : 0.0f;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+const AnimatorParameter* Animator::Find(std::string_view name) const {
+    for (const AnimatorParameter& p : parameters)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+AnimatorParameter* Animator::FindMutable(std::string_view name) {
+    return const_cast<AnimatorParameter*>(static_cast<const Animator*>(this)->Find(name));
+}
+
+AnimatorParameter& Animator::FindOrAdd(std::string_view name, AnimatorParameterType type) {
+    if (AnimatorParameter* p = FindMutable(name)) return *p;
+    AnimatorParameter& p = parameters.emplace_back();
+    p.name = name;
+    p.type = type;
+    return p;
+}
+
+void Animator::SetFloat(std::string_view name, float value) { Store(FindOrAdd(name, Type::Float), value); }
+
+void Animator::SetInteger(std::string_view name, int value) {
+    AnimatorParameter& p = FindOrAdd(name, Type::Int);
+    if (p.type == Type::Int) p.intValue = value;  // exact, beyond float precision
+    else Store(p, static_cast<float>(value));
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    Store(FindOrAdd(name, Type::Bool), value ? 1.0f : 0.0f);
+}
+
+void Animator::SetTrigger(std::string_view name) { Store(FindOrAdd(name, Type::Trigger), 1.0f); }
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (AnimatorParameter* p = FindMutable(name)) Store(*p, 0.0f);
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const AnimatorParameter* p = Find(name);
+    return p ? AsFloat(*p) : 0.0f;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    const AnimatorParameter* p = Find(name);
+    if (!p) return 0;
+    return p->type == Type::Int ? p->intValue : static_cast<int>(std::lround(AsFloat(*p)));
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const AnimatorParameter* p = Find(name);
+    if (!p) return false;
+    return p->type == Type::Int ? p->intValue != 0 : AsFloat(*p) != 0.0f;
+}
+
+bool Animator::GetTrigger(std::string_view name) const { return GetBool(name); }
+
+bool Animator::ConsumeTrigger(std::string_view name) {
+    AnimatorParameter* p = FindMutable(name);
+    if (!p) return false;
+    if (p->type != Type::Trigger) return GetBool(name);
+    bool set = p->boolValue;
+    p->boolValue = false;
+    return set;
+}
+
+FORGE_COMPONENT(Animator);
+
+}  // namespace forge

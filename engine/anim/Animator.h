@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
+
+namespace forge {
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+FORGE_ENUM(AnimatorParameterType, Float, Int, Bool, Trigger);
+
+// One named parameter. Only the value of its type is used: a trigger keeps its state in
+// boolValue. In data: { "name": "Speed", "type": "Float", "floatValue": 0 }.
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    float floatValue = 0;
+    int intValue = 0;
+    bool boolValue = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("name", name);
+        v("type", type);
+        v("floatValue", floatValue);
+        v("intValue", intValue);
+        v("boolValue", boolValue);
+    }
+};
+
+// The named parameters of a character's animation ("Speed", "Dead", "Ninja", ...) that game code
+// sets and the procedural rigs read. Parameters declared in data start at their reflected
+// values; a name nobody declared reads as 0 / false, and setting it creates it with the type of
+// the setter. Setting or reading a parameter through another type converts the value (a bool is
+// 1 or 0, a float is rounded to an int) and keeps the declared type.
+//
+// A trigger stays set until a rig consumes it (ConsumeTrigger) or it is reset: a trigger set in
+// any phase of a frame reaches a rig that runs later, that frame or the next, and is seen once.
+//
+// The parameters are a small flat list searched by name, which beats hashing for the handful a
+// character has; the component has no per-frame hook, so it costs nothing while nobody calls it.
+class Animator : public Component {
+public:
+    // Playback rate for the rigs (1 = normal; 0 freezes them).
+    float speed = 1;
+    std::vector<AnimatorParameter> parameters;
+
+    void SetFloat(std::string_view name, float value);
+    void SetInteger(std::string_view name, int value);
+    void SetBool(std::string_view name, bool value);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+
+    float GetFloat(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+    // Whether the trigger is set, leaving it set.
+    bool GetTrigger(std::string_view name) const;
+    // Whether the trigger is set, clearing it: true once per SetTrigger. On a parameter of
+    // another type it reads like GetBool and changes nothing.
+    bool ConsumeTrigger(std::string_view name);
+
+    bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+    const AnimatorParameter* Find(std::string_view name) const;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("speed", speed);
+        v("parameters", parameters);
+        v.Method("SetTrigger", &Animator::SetTriggerFromData);
+        v.Method("ResetTrigger", &Animator::ResetTriggerFromData);
+    }
+
+private:
+    AnimatorParameter* FindMutable(std::string_view name);
+    AnimatorParameter& FindOrAdd(std::string_view name, AnimatorParameterType type);
+    void SetTriggerFromData(const std::string& name) { SetTrigger(name); }
+    void ResetTriggerFromData(const std::string& name) { ResetTrigger(name); }
+};
+
+}  // namespace forge
