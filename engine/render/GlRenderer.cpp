@@ -1,0 +1,374 @@
+#include "engine/render/GlRenderer.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace forge {
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert with a soft ambient that is a little brighter on faces turned to the sky, so the
+// sides of a box facing away from the sun still read apart; then fog towards the horizon.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform vec2 uTextureOffset;
+uniform vec2 uTextureScale;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor;
+    if (uTextured == 1) c *= texture(uTexture, vUv * uTextureScale + uTextureOffset);
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        float sky = 0.5 + 0.5 * n.y;
+        c.rgb *= uAmbient * (0.85 + 0.15 * sky) + uLightColor * diffuse;
+    }
+    float d = distance(vWorld, uCameraPosition);
+    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, fog);
+    fragColor = c;
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform vec2 uTextureOffset;
+uniform vec2 uTextureScale;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uTextured == 1) c *= texture(uTexture, vUv * uTextureScale + uTextureOffset);
+    if (c.a < 0.004) discard;
+    float d = distance(vWorld, uCameraPosition);
+    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, fog);
+    fragColor = c;
+}
+)";
+
+// One triangle covering the screen; the gradient follows the window's height.
+const char* kSkyVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform float uHeight;
+out vec4 fragColor;
+void main() {
+    float t = clamp(gl_FragCoord.y / uHeight, 0.0, 1.0);
+    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, smoothstep(0.0, 1.0, t)), 1.0);
+}
+)";
+
+bool HasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    std::string e;
+    if (!lit.Build(kLitVertex, kLitFragment, e) || !flat.Build(kFlatVertex, kFlatFragment, e) ||
+        !sky.Build(kSkyVertex, kSkyFragment, e)) {
+        error = e;
+        LogError("renderer: " + e);
+        return;
+    }
+    BuildMeshes();
+    glGenVertexArrays(1, &streamVao);
+    glGenBuffers(1, &streamVbo);
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    constexpr GLsizei stride = sizeof(ColorVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+    glGenVertexArrays(1, &emptyVao);
+    glBindVertexArray(0);
+    ready = true;
+}
+
+GlRenderer::~GlRenderer() {
+    // The window may already have taken its context with it; GL calls would then go nowhere.
+    if (!HasCurrentContext()) return;
+    for (MeshBuffers& m : meshes) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    for (auto& [texture, id] : textures) glDeleteTextures(1, &id);
+    glDeleteBuffers(1, &streamVbo);
+    glDeleteVertexArrays(1, &streamVao);
+    glDeleteVertexArrays(1, &emptyVao);
+}
+
+void GlRenderer::BuildMeshes() {
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const Mesh& mesh = Mesh::Primitive(static_cast<MeshKind>(i));
+        MeshBuffers& b = meshes[i];
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ebo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        constexpr GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        b.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::BindTexture(GlProgram& program, const Texture* texture) {
+    program.Set("uTextured", texture ? 1 : 0);
+    if (!texture) return;
+    auto it = textures.find(texture);
+    GLuint id = 0;
+    if (it == textures.end()) {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        // Image rows come from the top; texture coordinates count v from the bottom.
+        std::vector<uint8_t> flipped(texture->pixels.size());
+        const size_t row = static_cast<size_t>(texture->width) * 4;
+        for (int y = 0; y < texture->height; ++y)
+            std::copy_n(&texture->pixels[static_cast<size_t>(texture->height - 1 - y) * row], row, &flipped[y * row]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        textures.emplace(texture, id);
+    } else {
+        id = it->second;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+    program.Set("uTexture", 0);
+}
+
+void GlRenderer::BeginFrame(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    viewportHeight = static_cast<float>(height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky.Use();
+    sky.Set("uTop", top);
+    sky.Set("uBottom", bottom);
+    sky.Set("uHeight", viewportHeight);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::DrawMeshItem(const DrawItem& item, MeshKind& bound) {
+    const MeshBuffers& b = meshes[static_cast<size_t>(item.mesh)];
+    if (item.mesh != bound) {
+        glBindVertexArray(b.vao);
+        bound = item.mesh;
+    }
+    lit.Set("uModel", item.model);
+    lit.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
+    lit.Set("uColor", item.color);
+    lit.Set("uLit", item.lit ? 1 : 0);
+    lit.Set("uTextureOffset", item.textureOffset);
+    lit.Set("uTextureScale", item.textureScale);
+    BindTexture(lit, item.texture);
+    glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::DrawTriangles(const DrawItem& item) {
+    flat.Set("uTextureOffset", item.textureOffset);
+    flat.Set("uTextureScale", item.textureScale);
+    BindTexture(flat, item.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.firstVertex), static_cast<GLsizei>(item.vertexCount));
+}
+
+void GlRenderer::DrawScene(const DrawList& list, const Matrix4& viewProjection, const SceneLighting& light,
+                           const FogSettings& fog) {
+    const Vector2 fogRange{fog.start, fog.end};
+    Vector3 lightColor = Vector3(light.color.r, light.color.g, light.color.b) * light.intensity;
+    Vector3 ambient{light.ambient.r, light.ambient.g, light.ambient.b};
+    Vector3 fogColor{fog.color.r, fog.color.g, fog.color.b};
+
+    lit.Use();
+    lit.Set("uViewProjection", viewProjection);
+    lit.Set("uLightDirection", Normalized(light.direction));
+    lit.Set("uLightColor", lightColor);
+    lit.Set("uAmbient", ambient);
+    lit.Set("uFogColor", fogColor);
+    lit.Set("uFogRange", fogRange);
+    lit.Set("uCameraPosition", fog.cameraPosition);
+    flat.Use();
+    flat.Set("uViewProjection", viewProjection);
+    flat.Set("uFogColor", fogColor);
+    flat.Set("uFogRange", fogRange);
+    flat.Set("uCameraPosition", fog.cameraPosition);
+
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(ColorVertex)),
+                 list.vertices.empty() ? nullptr : list.vertices.data(), GL_STREAM_DRAW);
+
+    // Front faces turn clockwise on screen (see Mesh).
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    // 1. Opaque meshes.
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    lit.Use();
+    MeshKind bound = static_cast<MeshKind>(-1);
+    for (const DrawItem& item : list.opaque) DrawMeshItem(item, bound);
+
+    // 2. Ground shadows: blended over what is drawn, never hiding anything in front.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    flat.Use();
+    glBindVertexArray(streamVao);
+    for (const DrawItem& item : list.shadows) DrawTriangles(item);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // 3. Blended things, far to near.
+    bool flatBound = true;
+    bound = static_cast<MeshKind>(-1);
+    for (const DrawItem& item : list.transparent) {
+        if (item.kind == DrawItem::Kind::Mesh) {
+            if (flatBound) {
+                lit.Use();
+                glEnable(GL_CULL_FACE);
+                flatBound = false;
+            }
+            DrawMeshItem(item, bound);
+        } else {
+            if (!flatBound) {
+                flat.Use();
+                glDisable(GL_CULL_FACE);
+                glBindVertexArray(streamVao);
+                bound = static_cast<MeshKind>(-1);
+                flatBound = true;
+            }
+            DrawTriangles(item);
+        }
+    }
+}
+
+void GlRenderer::EndScene(int width, int height) {
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+FrameImage GlRenderer::ReadFrame(int width, int height) {
+    FrameImage image;
+    image.width = width;
+    image.height = height;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.pixels.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * row], row, &image.pixels[y * row]);
+    return image;
+}
+
+}  // namespace forge

@@ -1,0 +1,162 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlWindow.h"
+
+namespace forge {
+
+namespace {
+
+template <class T>
+void AddOnce(std::vector<Ref<T>>& list, T& item) {
+    for (const Ref<T>& r : list)
+        if (r.Get() == &item) return;
+    list.emplace_back(&item);
+}
+
+template <class T>
+void RemoveItem(std::vector<Ref<T>>& list, T& item) {
+    std::erase_if(list, [&](const Ref<T>& r) { return r.Get() == &item || !r; });
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(World& w) : world(w) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Register(Renderer& r) { AddOnce(renderers, r); }
+void RenderSystem::Unregister(Renderer& r) { RemoveItem(renderers, r); }
+void RenderSystem::Register(BlobShadow& s) { AddOnce(shadows, s); }
+void RenderSystem::Unregister(BlobShadow& s) { RemoveItem(shadows, s); }
+void RenderSystem::Register(Light& l) { AddOnce(lights, l); }
+void RenderSystem::Unregister(Light& l) { RemoveItem(lights, l); }
+
+void RenderSystem::Register(Camera& c) {
+    AddOnce(cameras, c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) {
+        return a->CreationIndex() < b->CreationIndex();
+    });
+}
+void RenderSystem::Unregister(Camera& c) { RemoveItem(cameras, c); }
+
+Camera* RenderSystem::MainCamera() const {
+    Camera* first = nullptr;
+    for (const Ref<Camera>& r : cameras) {
+        Camera* c = r.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+SceneLighting RenderSystem::Lighting() const {
+    SceneLighting l;
+    for (const Ref<Light>& r : lights) {
+        const Light* light = r.Get();
+        if (!light || !light->isActiveAndEnabled()) continue;
+        l.direction = light->transform().forward();
+        l.color = light->color;
+        l.intensity = light->intensity;
+        l.ambient = light->ambient;
+        return l;
+    }
+    l.direction = glm::normalize(l.direction);
+    return l;
+}
+
+void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
+    out.Clear();
+    ViewInfo view = camera.View();
+    for (const Ref<Renderer>& r : renderers)
+        if (const Renderer* renderer = r.Get(); renderer && renderer->isActiveAndEnabled())
+            renderer->Collect(view, out);
+    for (const Ref<BlobShadow>& s : shadows)
+        if (const BlobShadow* shadow = s.Get(); shadow && shadow->isActiveAndEnabled()) shadow->Collect(view, out);
+    out.SortTransparent();
+}
+
+int RenderSystem::AddScreenPass(int order, std::function<void()> pass) {
+    int id = nextPassId++;
+    ScreenPass p{id, order, std::move(pass)};
+    auto at = std::upper_bound(passes.begin(), passes.end(), order,
+                               [](int o, const ScreenPass& existing) { return o < existing.order; });
+    passes.insert(at, std::move(p));
+    return id;
+}
+
+void RenderSystem::RemoveScreenPass(int id) {
+    std::erase_if(passes, [id](const ScreenPass& p) { return p.id == id; });
+}
+
+void RenderSystem::RequestScreenshot(std::string path) { screenshots.push_back({std::move(path), 0}); }
+
+void RenderSystem::RequestScreenshotAtFrame(std::string path, uint64_t frame) {
+    screenshots.push_back({std::move(path), frame});
+}
+
+void RenderSystem::TakeScreenshots(int width, int height) {
+    const uint64_t frame = world.time().frameCount;
+    bool due = std::any_of(screenshots.begin(), screenshots.end(),
+                           [frame](const Screenshot& s) { return s.frame == 0 || s.frame == frame; });
+    if (!due) return;
+    lastCapture = gl->ReadFrame(width, height);
+    for (auto it = screenshots.begin(); it != screenshots.end();) {
+        if (it->frame != 0 && it->frame != frame) {
+            // A frame already passed can never be taken; say so rather than wait forever.
+            if (it->frame < frame) {
+                LogError("screenshot " + it->path + ": frame " + std::to_string(it->frame) + " has already passed");
+                it = screenshots.erase(it);
+            } else {
+                ++it;
+            }
+            continue;
+        }
+        std::string error;
+        if (lastCapture.WritePng(it->path, error)) {
+            ++written;
+            Log("screenshot written: " + it->path);
+        } else {
+            LogError("screenshot: " + error);
+        }
+        it = screenshots.erase(it);
+    }
+}
+
+void RenderSystem::Render() {
+    auto* window = dynamic_cast<SdlWindow*>(world.backends().window.get());
+    if (!window || !window->Context()) return;
+    window->MakeCurrent();
+    if (!gl) {
+        gl = std::make_unique<GlRenderer>();
+        if (!gl->Ready()) LogError("renderer: the GL shaders did not build; the scene is not drawn");
+    }
+    Vector2 size = window->DrawableSize();
+    int w = std::max(static_cast<int>(size.x), 1), h = std::max(static_cast<int>(size.y), 1);
+    gl->BeginFrame(w, h);
+    if (Camera* camera = MainCamera(); camera && gl->Ready()) {
+        BuildDrawList(*camera, frameList);
+        gl->DrawSky(camera->skyTop, camera->skyBottom);
+        FogSettings fog{camera->skyBottom, camera->fogStart, camera->fogEnd, camera->transform().position()};
+        gl->DrawScene(frameList, camera->View().viewProjection, Lighting(), fog);
+    } else if (gl->Ready()) {
+        gl->DrawSky(Camera::kSkyTop, Camera::kSkyBottom);
+    }
+    gl->EndScene(w, h);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        // A pass may add or remove passes; run a copy of the callable.
+        auto run = passes[i].run;
+        if (run) run();
+    }
+    if (!screenshots.empty()) TakeScreenshots(w, h);
+    window->Present();
+}
+
+}  // namespace forge

@@ -1,0 +1,72 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
+namespace forge {
+
+MaterialPtr Renderer::sharedMaterial() const {
+    if (!materialAsset) materialAsset.Set("", Material::Create(Color::White(), DefaultShading()));
+    return std::const_pointer_cast<Material>(materialAsset.Shared());
+}
+
+void Renderer::SetSharedMaterial(MaterialPtr m) {
+    std::string path = m && m == sharedMaterial() ? materialAsset.Path() : std::string();
+    if (m)
+        materialAsset.Set(std::move(path), std::move(m));
+    else
+        materialAsset.Reset();
+    ownsMaterial = false;
+}
+
+Material& Renderer::material() {
+    if (!ownsMaterial) {
+        materialAsset.Set("", sharedMaterial()->Clone());
+        ownsMaterial = true;
+    }
+    return *sharedMaterial();
+}
+
+void Renderer::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
+void Renderer::OnDisable() { world().GetSystem<RenderSystem>().Unregister(*this); }
+
+Color Renderer::FinalColor() const {
+    const Color& m = sharedMaterial()->color;
+    return {m.r * color.r, m.g * color.g, m.b * color.b, m.a * color.a};
+}
+
+void Renderer::AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const {
+    const Material& m = *sharedMaterial();
+    DrawItem item;
+    item.kind = DrawItem::Kind::Mesh;
+    item.mesh = mesh;
+    item.model = model;
+    item.color = FinalColor();
+    item.lit = m.shading == Shading::Lambert;
+    item.texture = m.texture();
+    item.textureOffset = m.mainTextureOffset;
+    item.textureScale = m.mainTextureScale;
+    Vector3 center(model[3]);
+    item.depth = glm::dot(center - view.position, view.forward);
+    if (item.color.a < 0.999f)
+        out.transparent.push_back(item);
+    else
+        out.opaque.push_back(item);
+}
+
+void Renderer::AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
+                            const Texture* texture, bool shadowPass) const {
+    const Material& m = *sharedMaterial();
+    DrawItem item;
+    item.kind = DrawItem::Kind::Triangles;
+    item.firstVertex = first;
+    item.vertexCount = count;
+    item.lit = false;
+    item.texture = texture;
+    item.textureOffset = m.mainTextureOffset;
+    item.textureScale = m.mainTextureScale;
+    item.depth = glm::dot(center - view.position, view.forward);
+    (shadowPass ? out.shadows : out.transparent).push_back(item);
+}
+
+}  // namespace forge

@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/data/Asset.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+
+namespace forge {
+
+// Base of everything drawn in the scene. A renderer holds a material and a tint colour:
+//  - sharedMaterial() is the material as shared: editing it changes every renderer that uses it
+//    (copies made by Instantiate share their template's material).
+//  - material() is this renderer's own instance, copied from the shared one on first access and
+//    kept from then on; editing it changes only this renderer.
+// A renderer given no material makes a white one of its own when first asked. In data the
+// material is a material file: "material": "materials/squad_blue.json".
+// Renderers join the RenderSystem while enabled; headless worlds keep them all the same, so
+// materials, bounds and built geometry can be read without a display.
+class Renderer : public Component {
+public:
+    Color color = Color::White();  // multiplied with the material's colour
+
+    MaterialPtr sharedMaterial() const;
+    void SetSharedMaterial(MaterialPtr m);
+    Material& material();
+    // Uses `m` as it is; a later material() copies it into an instance of this renderer.
+    void SetMaterial(MaterialPtr m) { SetSharedMaterial(std::move(m)); }
+    bool HasInstanceMaterial() const { return ownsMaterial; }
+
+    // The world-space box around what this renderer draws.
+    virtual Bounds bounds() const = 0;
+    // Appends this frame's draws for a camera.
+    virtual void Collect(const ViewInfo& view, DrawList& out) const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    template <class V>
+    void ReflectRenderer(V& v) {
+        v("material", materialAsset);
+        v("color", color);
+    }
+    virtual Shading DefaultShading() const { return Shading::Lambert; }
+    // Queues one primitive: opaque unless the final colour is see-through.
+    void AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const;
+    // Queues a run of blended triangles already in out.vertices.
+    void AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
+                      const Texture* texture, bool shadowPass = false) const;
+    Color FinalColor() const;
+
+    // The material as shared. Materials are made mutable and only stored as const by the asset
+    // handle, so the renderer may edit the one it holds.
+    mutable Asset<Material> materialAsset;
+    bool ownsMaterial = false;
+};
+
+}  // namespace forge

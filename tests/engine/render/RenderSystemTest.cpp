@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace forge;
+
+namespace {
+
+// A camera at the origin looking along +z, and helpers to place things in front of it.
+class Scene : public ::testing::Test {
+protected:
+    World world;
+    Camera& camera = world.CreateGameObject("Camera").AddComponent<Camera>();
+    RenderSystem& system = world.GetSystem<RenderSystem>();
+    DrawList list;
+
+    template <class R, class... A>
+    R& Put(const char* name, Vector3 at, A&&... args) {
+        GameObject& g = world.CreateGameObject(name);
+        g.transform().SetPosition(at);
+        return g.AddComponent<R>(std::forward<A>(args)...);
+    }
+};
+
+TEST_F(Scene, OpaqueAndSeeThroughThingsGoToTheirPassesAndBlendedOnesAreSortedFarToNear) {
+    Put<MeshRenderer>("Box", {0, 0, 5});
+    auto& nearGlass = Put<MeshRenderer>("Near", {0, 0, 3}, MeshKind::Cube, Color(1, 1, 1, 0.5f));
+    auto& farSprite = Put<SpriteRenderer>("Far", {0, 0, 20});
+    auto& midGlass = Put<MeshRenderer>("Mid", {0, 0, 8}, MeshKind::Sphere, Color(1, 0, 0, 0.3f));
+    system.BuildDrawList(camera, list);
+    ASSERT_EQ(list.opaque.size(), 1u);
+    ASSERT_EQ(list.transparent.size(), 3u);
+    EXPECT_NEAR(list.transparent[0].depth, 20, 1e-4f);
+    EXPECT_EQ(list.transparent[0].kind, DrawItem::Kind::Triangles);
+    EXPECT_NEAR(list.transparent[1].depth, 8, 1e-4f);
+    EXPECT_NEAR(list.transparent[2].depth, 3, 1e-4f);
+    (void)nearGlass;
+    (void)farSprite;
+    (void)midGlass;
+}
+
+TEST_F(Scene, DisabledOrInactiveOrDestroyedRenderersAreNotDrawn) {
+    auto& a = Put<MeshRenderer>("A", {0, 0, 5});
+    auto& b = Put<MeshRenderer>("B", {1, 0, 5});
+    auto& c = Put<MeshRenderer>("C", {2, 0, 5});
+    Put<MeshRenderer>("D", {3, 0, 5});
+    a.SetEnabled(false);
+    b.gameObject().SetActive(false);
+    world.Destroy(c.gameObject());
+    world.Step();
+    system.BuildDrawList(camera, list);
+    ASSERT_EQ(list.opaque.size(), 1u);
+    EXPECT_NEAR(list.opaque[0].model[3].x, 3, 1e-5f);
+    EXPECT_EQ(system.RendererCount(), 1u);
+    a.SetEnabled(true);
+    system.BuildDrawList(camera, list);
+    EXPECT_EQ(list.opaque.size(), 2u);
+}
+
+TEST_F(Scene, ABlobShadowLiesOnTheGroundUnderItsObjectAndFadesWithHeight) {
+    auto& shadow = Put<BlobShadow>("Soldier", {2, 0, 6});
+    system.BuildDrawList(camera, list);
+    ASSERT_EQ(list.shadows.size(), 1u);
+    float lowOpacity = 0, r = 0;
+    Vector3 c;
+    ASSERT_TRUE(shadow.Disc(c, r, lowOpacity));
+    EXPECT_NEAR(c.x, 2, 1e-5f);
+    EXPECT_NEAR(c.z, 6, 1e-5f);
+    EXPECT_NEAR(c.y, 0, 0.02f);
+    EXPECT_NEAR(lowOpacity, shadow.opacity, 1e-5f);
+    for (const ColorVertex& v : list.vertices) EXPECT_NEAR(v.position.y, c.y, 1e-5f);
+
+    shadow.transform().SetPosition({2, 3, 6});  // jumping
+    float highOpacity = 0, highRadius = 0;
+    ASSERT_TRUE(shadow.Disc(c, highRadius, highOpacity));
+    EXPECT_NEAR(c.y, 0, 0.02f);
+    EXPECT_LT(highOpacity, lowOpacity);
+    EXPECT_LT(highRadius, r);
+    shadow.transform().SetPosition({2, 30, 6});
+    EXPECT_FALSE(shadow.Disc(c, highRadius, highOpacity));
+}
+
+TEST_F(Scene, TheFirstEnabledLightLightsTheScene) {
+    SceneLighting fallback = system.Lighting();
+    EXPECT_NEAR(glm::length(fallback.direction), 1.0f, 1e-5f);
+    EXPECT_LT(fallback.direction.y, -0.5f);  // from above
+    GameObject& sun = world.CreateGameObject("Sun");
+    sun.transform().SetRotation(LookRotation({0, -1, 0.001f}));
+    auto& light = sun.AddComponent<Light>();
+    light.intensity = 0.8f;
+    SceneLighting l = system.Lighting();
+    EXPECT_NEAR(l.direction.y, -1.0f, 1e-3f);
+    EXPECT_EQ(l.intensity, 0.8f);
+    light.SetEnabled(false);
+    EXPECT_EQ(system.Lighting().intensity, fallback.intensity);
+}
+
+TEST_F(Scene, ABillboardSpriteFacesTheCameraAndAPanelKeepsItsObjectsPlane) {
+    auto& sprite = Put<SpriteRenderer>("Icon", {0, 1, 10});
+    sprite.size = {2, 1};
+    sprite.flipX = true;
+    sprite.transform().SetRotation(AngleAxis(90, Vec3::up));
+    ViewInfo view = camera.View();
+    Vector3 corners[4];
+    sprite.Corners(view, corners);
+    EXPECT_NEAR(corners[1].x - corners[0].x, 2, 1e-5f);  // along the camera's right
+    EXPECT_NEAR(corners[2].y - corners[1].y, 1, 1e-5f);
+    sprite.Collect(view, list);
+    EXPECT_EQ(list.vertices[0].uv.x, 1.0f);  // flipped
+
+    sprite.billboard = false;  // a gate panel turned 90°: its width now runs along −z
+    sprite.Corners(view, corners);
+    EXPECT_NEAR(corners[1].z - corners[0].z, -2, 1e-5f);
+    EXPECT_NEAR(corners[1].x - corners[0].x, 0, 1e-5f);
+    Bounds b = sprite.bounds();
+    EXPECT_NEAR(b.size.z, 2, 1e-5f);
+}
+
+TEST_F(Scene, WithoutAWindowRenderingTouchesNothingAndRunsNoPasses) {
+    bool ran = false;
+    system.AddScreenPass(10, [&] { ran = true; });
+    system.RequestScreenshot(FORGE_TEST_BINARY_DIR "/never.png");
+    world.rendering = true;  // set, but the World's window is the headless one
+    Put<MeshRenderer>("Box", {0, 0, 5});
+    world.StepFrames(3);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(system.ScreenshotPending());
+    EXPECT_TRUE(system.LastCapture().Empty());
+}
+
+}  // namespace
