@@ -1,0 +1,63 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+#include "engine/ui/ScreenRect.h"
+#include "engine/ui/UIElement.h"
+
+namespace forge {
+
+// ScreenSpace: the canvas covers the screen and its objects' world positions are screen pixels.
+// WorldSpace: the canvas is a flat panel placed by its Transform in the 3D scene (labels and
+// rings on the ground); its size comes from its own ScreenRect, in world units.
+enum class CanvasMode { ScreenSpace, WorldSpace };
+FORGE_ENUM(CanvasMode, ScreenSpace, WorldSpace)
+
+// The root of a tree of screen objects. Children are laid out in the canvas rect and drawn in
+// hierarchy order: a parent before its children, siblings in order, so a later sibling is drawn
+// over an earlier one and gets the pointer first. Canvases are drawn by ascending sortingOrder
+// (world-space canvases before screen-space ones).
+//
+// With a referenceSize, one canvas unit is one pixel of that reference screen and the canvas
+// scales with the real one (matchWidthOrHeight 0 follows the width, 1 the height, between them
+// a blend), so layouts in pixels look the same on every screen too.
+class Canvas : public Component {
+public:
+    CanvasMode renderMode = CanvasMode::ScreenSpace;
+    int sortingOrder = 0;
+    Vector2 referenceSize{0, 0};
+    float matchWidthOrHeight = 0.5f;
+
+    // Screen pixels per canvas unit (screen-space); 1 in world space.
+    float ScaleFactor() const;
+    // The canvas rect's size in canvas units.
+    Vector2 CanvasSize() const;
+
+    // Lays out the whole tree under this canvas and appends its visible objects in draw order
+    // (the canvas object first).
+    void Layout(std::vector<UIElement>* drawOrder);
+    // Places the canvas itself: covers the screen (screen-space) or takes its ScreenRect's size.
+    void LayoutRoot();
+    // The canvas rect in its own local units (screen-space: from 0,0 to CanvasSize()).
+    const PixelRect& RootRect() const { return rootRect; }
+
+    template <class V>
+    void Reflect(V& v) {
+        v("renderMode", renderMode);
+        v("sortingOrder", sortingOrder);
+        v("referenceSize", referenceSize);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void LayoutChildren(Transform& node, const PixelRect& parentRect, Vector2 canvasSize, int parentIndex,
+                        float alpha, bool interactable, std::vector<UIElement>* out);
+    PixelRect rootRect;
+};
+
+}  // namespace forge

@@ -1,0 +1,15 @@
+#include "engine/ui/TextMesh.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/UISystem.h"
+
+namespace forge {
+
+void TextMesh::OnEnable() { world().GetSystem<UISystem>().AddTextMesh(*this); }
+void TextMesh::OnDisable() {
+    if (UISystem* ui = world().FindSystem<UISystem>()) ui->RemoveTextMesh(*this);
+}
+
+FORGE_COMPONENT(TextMesh);
+
+}  // namespace forge

@@ -1,0 +1,143 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/TextMesh.h"
+
+namespace forge {
+
+UISystem::UISystem(World& w) : world(w) {
+    if (!world.backends().window->IsHeadless()) AttachToWindow();
+}
+
+UISystem::~UISystem() {
+    // The window outlives the systems of its World; the RenderSystem may not, and it never
+    // runs a pass again once the World is being torn down, so the pass is left to it.
+    if (window && listenerId && world.backends().window.get() == window) window->RemoveEventListener(listenerId);
+    imgui.reset();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void UISystem::AddCanvas(Canvas& canvas) {
+    Ref<Canvas> ref(canvas);
+    if (std::find(canvases.begin(), canvases.end(), ref) == canvases.end()) canvases.push_back(ref);
+}
+
+void UISystem::RemoveCanvas(Canvas& canvas) {
+    Ref<Canvas> ref(canvas);
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), ref), canvases.end());
+}
+
+void UISystem::AddTextMesh(TextMesh& label) {
+    Ref<TextMesh> ref(label);
+    if (std::find(labels.begin(), labels.end(), ref) == labels.end()) labels.push_back(ref);
+}
+
+void UISystem::RemoveTextMesh(TextMesh& label) {
+    Ref<TextMesh> ref(label);
+    labels.erase(std::remove(labels.begin(), labels.end(), ref), labels.end());
+}
+
+void UISystem::Prune() {
+    std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; });
+    std::erase_if(labels, [](const Ref<TextMesh>& l) { return !l; });
+}
+
+std::vector<Canvas*> UISystem::Canvases() const {
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& r : canvases)
+        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        bool aWorld = a->renderMode == CanvasMode::WorldSpace, bWorld = b->renderMode == CanvasMode::WorldSpace;
+        if (aWorld != bWorld) return aWorld;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+std::vector<TextMesh*> UISystem::TextMeshes() const {
+    std::vector<TextMesh*> out;
+    for (const Ref<TextMesh>& r : labels)
+        if (TextMesh* l = r.Get(); l && l->isActiveAndEnabled()) out.push_back(l);
+    return out;
+}
+
+// ---- the frame ----------------------------------------------------------------------------------
+
+const std::vector<UIElement>& UISystem::Layout() {
+    Prune();
+    drawOrder.clear();
+    for (Canvas* c : Canvases()) c->Layout(&drawOrder);
+    return drawOrder;
+}
+
+Component* UISystem::WidgetAt(Vector2 screenPoint) { return PointerRouter::HitTest(Layout(), screenPoint); }
+
+void UISystem::EarlyUpdate() {
+    if (world.input().KeyDown(Key::F1)) overlayVisible = !overlayVisible;
+    pointer.Route(world.input(), Layout());
+}
+
+void UISystem::Render() {
+    if (!attached && !attachFailed && !world.backends().window->IsHeadless()) AttachToWindow();
+}
+
+ImDrawData* UISystem::DrawFrame() {
+    if (!imgui) imgui = std::make_unique<ImGuiLayer>();
+    const std::vector<UIElement>& order = Layout();
+    Vector2 screen(static_cast<float>(world.screen().width), static_cast<float>(world.screen().height));
+    imgui->BeginFrame(screen, world.time().unscaledDeltaTime);
+
+    PaintTarget target;
+    target.list = ImGui::GetBackgroundDrawList();
+    target.screenSize = screen;
+    target.pointsPerPixel = imgui->PointsPerPixel();
+    if (RenderSystem* render = world.FindSystem<RenderSystem>()) target.camera = render->MainCamera();
+    ImGuiLayer* layer = imgui.get();
+    target.textureId = [layer](const Texture& t) { return layer->TextureFor(t); };
+    painter.Paint(order, TextMeshes(), pointer, target);
+    if (overlayVisible) overlay.Draw(world);
+    return imgui->EndFrame();
+}
+
+void UISystem::ScreenPass() {
+    ImDrawData* data = DrawFrame();
+    imgui->RenderToWindow(data);
+}
+
+bool UISystem::AttachToWindow() {
+    if (attached) return true;
+    if (attachFailed) return false;
+    auto* sdl = dynamic_cast<SdlWindow*>(world.backends().window.get());
+    if (!sdl) return false;
+    sdl->MakeCurrent();
+    if (!imgui) imgui = std::make_unique<ImGuiLayer>();
+    if (!imgui->AttachWindow(sdl->Handle(), sdl->Context())) {
+        attachFailed = true;
+        LogError("UI: Dear ImGui could not start on the window's OpenGL context; widgets are not drawn");
+        return false;
+    }
+    window = sdl;
+    listenerId = sdl->AddEventListener([this](const SDL_Event& e) {
+        bool wanted = imgui->ProcessEvent(e);
+        // F1 always reaches the game input, so the overlay can be closed from any field.
+        bool toggle = (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_F1;
+        return overlayVisible && wanted && !toggle;
+    });
+    world.GetSystem<RenderSystem>().AddScreenPass(kScreenPassOrder, [this] { ScreenPass(); });
+    attached = true;
+    return true;
+}
+
+}  // namespace forge
