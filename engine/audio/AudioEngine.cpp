@@ -1,0 +1,178 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SdlAudioDevice.h"
+
+namespace forge {
+
+namespace {
+// A voice whose end is within this of the frame's time has ended: frame times are sums of
+// float deltas and must not keep a voice one frame longer by a rounding error.
+constexpr double kEndTolerance = 1e-6;
+
+uint64_t Mix64(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+}  // namespace
+
+AudioEngine::AudioEngine(World& w) : world(w), mixer(std::make_shared<AudioMixer>()) {
+    clock = world.time().unscaledTime;
+}
+
+AudioEngine::~AudioEngine() { CloseDevice(); }
+
+SdlAudioDevice* AudioEngine::LiveDevice() const {
+    auto* device = dynamic_cast<SdlAudioDevice*>(world.backends().audio.get());
+    return device && device->Mixer() == mixer ? device : nullptr;
+}
+
+bool AudioEngine::HasDevice() const { return LiveDevice() != nullptr; }
+
+bool AudioEngine::OpenDevice() {
+    if (LiveDevice()) return true;
+    std::string error;
+    std::unique_ptr<SdlAudioDevice> device = SdlAudioDevice::Open(mixer, error);
+    if (!device) {
+        if (!warnedNoDevice) LogWarning("audio: " + error + "; sounds are silent");
+        warnedNoDevice = true;
+        return false;
+    }
+    LogDebug("audio: playing through SDL driver \"" + device->DriverName() + "\"");
+    world.backends().audio = std::move(device);
+    return true;
+}
+
+void AudioEngine::CloseDevice() {
+    if (!LiveDevice()) return;
+    world.backends().audio = std::make_unique<AudioBackend>();
+    mixer->StopAll();
+}
+
+float AudioEngine::GainOf(const AudioSource& source, float volumeScale) {
+    if (source.mute) return 0.0f;
+    float volume = std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
+    float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
+    return volume * scale;
+}
+
+float AudioEngine::PitchOf(const AudioSource& source) {
+    return std::isfinite(source.pitch) ? std::clamp(source.pitch, kMinPitch, kMaxPitch) : 1.0f;
+}
+
+void AudioEngine::Advance() {
+    const double now = world.time().unscaledTime;
+    const double elapsed = std::max(0.0, now - clock);
+    clock = now;
+    SdlAudioDevice* device = LiveDevice();
+    std::erase_if(voices, [&](Voice& v) {
+        AudioSource* source = v.source.Get();
+        bool ended = source == nullptr;
+        if (!ended) {
+            v.position += elapsed * v.pitch;
+            const double length = v.clip->length();
+            if (v.loop) {
+                if (v.position >= length) v.position = std::fmod(v.position, length);
+            } else {
+                ended = v.position >= length - kEndTolerance;
+            }
+        }
+        // A voice that ended by the clock has (nearly) ended on the device too; one whose source
+        // is gone is stopped there as well.
+        if (ended) {
+            if (device && !source) mixer->Stop(v.id);
+            return true;
+        }
+        v.pitch = PitchOf(*source);
+        return false;
+    });
+}
+
+void AudioEngine::SyncMixer(Voice& v, const AudioSource& source) {
+    const float gain = GainOf(source, v.volumeScale);
+    if (gain == v.sentGain && v.pitch == v.sentPitch) return;
+    mixer->Update(v.id, gain, v.pitch);
+    v.sentGain = gain;
+    v.sentPitch = v.pitch;
+}
+
+uint32_t AudioEngine::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale, bool loop,
+                            bool replaceMain) {
+    if (!clip || clip->frames() == 0) return 0;
+    Advance();
+    SdlAudioDevice* device = LiveDevice();
+    if (replaceMain) {
+        std::erase_if(voices, [&](const Voice& v) {
+            if (!v.main || v.source != &source) return false;
+            if (device) mixer->Stop(v.id);
+            return true;
+        });
+    }
+    Voice v;
+    v.id = nextId++;
+    if (nextId == 0) nextId = 1;
+    v.source = &source;
+    v.clip = clip;
+    v.volumeScale = volumeScale;
+    v.pitch = PitchOf(source);
+    v.loop = loop;
+    v.main = replaceMain;
+    if (device) {
+        v.sentGain = GainOf(source, volumeScale);
+        v.sentPitch = v.pitch;
+        mixer->Start(v.id, std::move(clip), VoiceSettings{v.sentGain, v.sentPitch, loop});
+    }
+    voices.push_back(std::move(v));
+    return voices.back().id;
+}
+
+void AudioEngine::StopAll(const AudioSource& source) {
+    SdlAudioDevice* device = LiveDevice();
+    std::erase_if(voices, [&](const Voice& v) {
+        if (v.source != &source) return false;
+        if (device) mixer->Stop(v.id);
+        return true;
+    });
+}
+
+bool AudioEngine::IsPlaying(const AudioSource& source) {
+    Advance();
+    return std::any_of(voices.begin(), voices.end(), [&](const Voice& v) { return v.source == &source; });
+}
+
+size_t AudioEngine::VoiceCount() {
+    Advance();
+    return voices.size();
+}
+
+void AudioEngine::FrameEnd() {
+    Advance();
+    if (!LiveDevice()) return;
+    for (Voice& v : voices)
+        if (AudioSource* source = v.source.Get()) SyncMixer(v, *source);
+}
+
+void AudioEngine::Audit(std::vector<std::string>& out) const {
+    size_t orphans = static_cast<size_t>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.source.IsNull(); }));
+    if (orphans)
+        out.push_back("audio: " + std::to_string(orphans) + " voice(s) still held for destroyed audio sources");
+}
+
+uint64_t AudioEngine::StateHash() const {
+    uint64_t h = voices.size();
+    for (const Voice& v : voices) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v.position, sizeof bits);
+        h = Mix64(h, v.id);
+        h = Mix64(h, bits);
+        h = Mix64(h, v.clip->frames());
+    }
+    return h;
+}
+
+}  // namespace forge

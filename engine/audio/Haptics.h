@@ -1,0 +1,12 @@
+#pragma once
+
+namespace forge {
+
+// A short vibration for game code ("a haptic pulse" when money lands or a piece is stacked). It
+// goes to the current World's haptics back end: nothing headless, SdlHaptics in a window.
+class Haptics {
+public:
+    static void Pulse();
+};
+
+}  // namespace forge
