@@ -13,7 +13,12 @@ GameObject::~GameObject() {
     while (!components.empty()) components.pop_back();
 }
 
-void GameObject::SetLayer(int layer) { layerIndex = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+    int value = std::clamp(layer, 0, 31);
+    if (value == layerIndex) return;
+    layerIndex = value;
+    owningWorld->OnLayerChanged(*this);
+}
 
 void GameObject::SetActive(bool value) {
     if (activeSelfFlag == value) return;

@@ -196,6 +196,11 @@ void World::OnParentChanged(GameObject& object) {
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->HierarchyChanged(object);
 }
 
+void World::OnLayerChanged(GameObject& object) {
+    if (object.constructing) return;
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->LayerChanged(object);
+}
+
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateTree(original, parent, nullptr, nullptr);
 }

@@ -40,6 +40,8 @@ public:
     // An object (with its subtree) was moved under another parent; physics re-attaches the
     // colliders to the body they now belong to.
     virtual void HierarchyChanged(GameObject&) {}
+    // An object's layer changed; physics refilters its colliders.
+    virtual void LayerChanged(GameObject&) {}
     // Things still owned by destroyed objects, for the lifetime audit.
     virtual void Audit(std::vector<std::string>&) const {}
     // Folds the system's own state into the World's state hash.
@@ -145,6 +147,8 @@ public:
 
     // Called by Transform when an object moves in the hierarchy.
     void OnParentChanged(GameObject& object);
+    // Called by GameObject::SetLayer.
+    void OnLayerChanged(GameObject& object);
     // Called by Component::SetEnabled.
     void OnEnabledChanged(Component& component);
     void OnComponentAdded(GameObject& object, Component& component);
