@@ -1,0 +1,62 @@
+#include "game/core/LevelSystemManager.h"
+
+#include "engine/store/SavedValues.h"
+#include "game/core/GameManager.h"
+#include "game/core/Progress.h"
+
+namespace game {
+
+forge::Slot<LevelSystemManager> LevelSystemManager::inst;
+
+void LevelSystemManager::Awake() { inst = this; }
+
+void LevelSystemManager::OnEnable() {
+    GameManager::onMainMenu.Subscribe(this, &LevelSystemManager::MainMenu);
+    GameManager::onNextLevel.Subscribe(this, &LevelSystemManager::NextLevel);
+    GameManager::onWin.Subscribe(this, &LevelSystemManager::Win);
+    Progress::onLoadData.Subscribe(this, &LevelSystemManager::Load);
+}
+
+void LevelSystemManager::OnDisable() {
+    GameManager::onMainMenu.Unsubscribe(this, &LevelSystemManager::MainMenu);
+    GameManager::onNextLevel.Unsubscribe(this, &LevelSystemManager::NextLevel);
+    GameManager::onWin.Unsubscribe(this, &LevelSystemManager::Win);
+    Progress::onLoadData.Unsubscribe(this, &LevelSystemManager::Load);
+}
+
+void LevelSystemManager::Load() { CurrentLevel = forge::Prefs::GetInt("Level"); }
+
+void LevelSystemManager::Win() {
+    CurrentLevel += 1;
+    forge::Prefs::SetInt("Level", CurrentLevel);
+}
+
+void LevelSystemManager::MainMenu() { SetLevel(CurrentLevel); }
+void LevelSystemManager::NextLevel() { SetLevel(CurrentLevel); }
+
+void LevelSystemManager::SetLevel(int LevelIndex) {
+    LevelsSystem& ls = levelsSystem;
+    if (!ls.ActiveLevels || ls.Levels.empty()) return;
+    if (forge::GameObject* previous = ls.CurrentLevelGo.Get()) world().Destroy(*previous);
+    ls.CurrentLevelGo = nullptr;
+    int count = static_cast<int>(ls.Levels.size());
+    int index;
+    if (ls.DoPlayThisLevel) {
+        index = ls.PlayThisLevel;
+    } else {
+        // A stored index can be negative only if the save was edited by hand; pick a template
+        // all the same rather than index before the list.
+        index = ((LevelIndex % count) + count) % count;
+    }
+    if (index < 0 || index >= count) {
+        forge::LogError("LevelSystemManager: PlayThisLevel " + std::to_string(index) + " is outside the " +
+                        std::to_string(count) + " level templates");
+        return;
+    }
+    ls.CurrentLevelGo = ls.Levels[static_cast<size_t>(index)].Instantiate(world(), forge::Vector3(0),
+                                                                         forge::IdentityRotation(), nullptr);
+}
+
+FORGE_COMPONENT(LevelSystemManager);
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#include "game/services/AudioSystem.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+forge::Slot<AudioSystem> AudioSystem::init;
+
+namespace {
+// Sound names are ASCII words typed in the inspector; lower-casing byte by byte is enough and
+// leaves any other bytes as they are.
+std::string Lowered(const std::string& s) {
+    std::string out = s;
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+}  // namespace
+
+void AudioSystem::Awake() {
+    init = this;
+    AS = GetComponent<forge::AudioSource>();
+    forge::GameObject& holder = world().CreateGameObject("Audio Source Holder", &transform());
+    SrsHoulder = &holder;
+    AudioSrs.clear();
+    for (int i = 0; i < SrsCount; ++i) AudioSrs.push_back(&holder.AddComponent<forge::AudioSource>());
+}
+
+void AudioSystem::GetAudioSource() {
+    // The walk goes to the end on purpose: the last free source is the one used.
+    for (const forge::Ref<forge::AudioSource>& source : AudioSrs)
+        if (source && !source->isPlaying()) AS = source;
+}
+
+bool AudioSystem::CheckAudioSource() {
+    if (AS) return false;
+    if (auto* own = GetComponent<forge::AudioSource>()) {
+        AS = own;
+        return false;
+    }
+    forge::Log("NO AUDIO SOURCE");
+    return true;
+}
+
+const audio* AudioSystem::FindEntry(const std::string& name) const {
+    const std::string wanted = Lowered(name);
+    const audio* found = nullptr;
+    for (const audio& entry : Audios)
+        if (Lowered(entry.Name) == wanted) found = &entry;
+    return found;
+}
+
+void AudioSystem::PlayOn(const forge::Asset<forge::AudioClip>& clip, float volume, float pitch) {
+    forge::AudioSource& source = *AS;
+    source.volume = volume;
+    source.pitch = pitch;
+    source.PlayOneShot(clip);
+}
+
+void AudioSystem::PlaySound(int SoundIndex, float Volume, float Pitch) {
+    GetAudioSource();
+    if (CheckAudioSource()) return;
+    if (SoundIndex < 0 || SoundIndex >= static_cast<int>(Audios.size())) {
+        forge::Log("NO CLIP");
+        return;
+    }
+    PlayOn(Audios[static_cast<size_t>(SoundIndex)].Clip, Volume, Pitch);
+}
+
+void AudioSystem::PlaySound(const forge::Asset<forge::AudioClip>& Clip, float Volume, float Pitch) {
+    GetAudioSource();
+    if (CheckAudioSource()) return;
+    PlayOn(Clip, Volume, Pitch);
+}
+
+void AudioSystem::PlaySound(const std::string& Clip, float Volume, float Pitch) {
+    GetAudioSource();
+    if (CheckAudioSource()) return;
+    if (const audio* entry = FindEntry(Clip)) PlayOn(entry->Clip, Volume, Pitch);
+}
+
+void AudioSystem::PlaySound(const std::string& Clip) {
+    GetAudioSource();
+    if (CheckAudioSource()) return;
+    const audio* entry = FindEntry(Clip);
+    if (!entry) {
+        forge::Log("NO CLIP");
+        return;
+    }
+    PlayOn(entry->Clip, entry->Volume, entry->Pitch);
+}
+
+FORGE_COMPONENT(AudioSystem);
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include "game/services/ObjectPooler.h"
+
+#include "engine/render/Camera.h"
+#include "engine/ui/ScreenRect.h"
+
+namespace game {
+
+forge::Slot<ObjectPooler> ObjectPooler::Instance;
+
+void ObjectPooler::Awake() {
+    Instance = this;
+    poolDictionary.clear();
+    poolDictionaryindex.clear();
+    for (size_t i = 0; i < Pools.size(); ++i) {
+        if (Pools[i].StartT == StartingTime::OnCreate && Pools[i].Template) AddElement(Pools[i], i);
+    }
+}
+
+void ObjectPooler::Start() { StartRoutine(InstantiatAfter()); }
+
+forge::Routine ObjectPooler::InstantiatAfter() {
+    // Indexes, not iterators: a pool appended while this runs is filled in its turn, and the
+    // list may grow under the loop without invalidating anything.
+    for (size_t i = 0; i < Pools.size(); ++i) {
+        if (Pools[i].StartT != StartingTime::OnFirstFrame) continue;
+        if (Pools[i].Template) AddElement(Pools[i], i);
+        co_await forge::Wait(0.001f);
+    }
+}
+
+void ObjectPooler::AddElement(Pool& pool, size_t index) {
+    if (poolDictionary.find(pool.tag) != poolDictionary.end()) {
+        // A repeated tag would make one of the two pools unreachable; the first one stays.
+        forge::LogError("ObjectPooler: the pool tag \"" + pool.tag + "\" is used by more than one pool; pool " +
+                        std::to_string(index) + " is left empty");
+        return;
+    }
+    PoolQueue queue;
+    if (pool.parentType == ParentType::Auto) {
+        forge::GameObject& holder =
+            world().CreateGameObject(pool.tag + " Holder [" + std::to_string(pool.size) + "]");
+        holder.transform().SetPosition(forge::Vector3(0));
+        pool.Parent = &holder.transform();
+    }
+    pool.PoolIndex = static_cast<int>(index);
+    for (int i = 0; i < pool.size; ++i) {
+        if (forge::GameObject* copy = InstantiatGo(pool, i)) queue.PushBack(copy);
+    }
+    poolDictionary.emplace(pool.tag, std::move(queue));
+    poolDictionaryindex.emplace(pool.tag, pool.PoolIndex);
+}
+
+forge::GameObject* ObjectPooler::InstantiatGo(Pool& pool, int i) {
+    forge::GameObject* copy = nullptr;
+    if (forge::Transform* parent = pool.Parent.Get()) {
+        copy = pool.Template.Instantiate(world(), parent);
+        if (copy) copy->name += std::to_string(i);
+    } else {
+        copy = pool.Template.Instantiate(world(), nullptr);
+        if (copy) {
+            copy->name += std::to_string(i);
+            copy->transform().SetParent(&transform(), true);
+        }
+    }
+    if (copy) copy->SetActive(false);
+    return copy;
+}
+
+bool ObjectPooler::HasQueue(std::string_view tag) {
+    if (HasPool(tag)) return true;
+    forge::Log("Pool With tage " + std::string(tag) + " doen't exist");
+    return false;
+}
+
+forge::GameObject* ObjectPooler::Take(std::string_view tag, PoolQueue& queue) {
+    Pool* pool = nullptr;
+    auto idx = poolDictionaryindex.find(tag);
+    if (idx != poolDictionaryindex.end() && idx->second >= 0 && idx->second < static_cast<int>(Pools.size()))
+        pool = &Pools[static_cast<size_t>(idx->second)];
+    bool expand = pool && pool->expansion == Expansion::Expand;
+
+    // Copies destroyed by someone else leave the queue for good.
+    while (!queue.Empty() && !queue.Front()) queue.DropFront();
+    forge::GameObject* front = queue.Empty() ? nullptr : queue.Front().Get();
+
+    if (front && !(expand && front->ActiveInHierarchy())) {
+        queue.Rotate();
+        return front;
+    }
+    // An expanding pool whose next copy is busy, or a pool with no copy left: make one more.
+    // The busy copy keeps its place in the queue (it goes to the back, before the new copy),
+    // so the pool never forgets a copy it made.
+    if (front) queue.Rotate();
+    if (!pool || !pool->Template) return front;
+    forge::GameObject* fresh = InstantiatGo(*pool, 0);
+    if (!fresh) return front;
+    queue.PushBack(fresh);
+    return fresh;
+}
+
+forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position,
+                                            const forge::Quaternion& rotation, forge::Transform* parent) {
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end()) {
+        forge::Log("Pool With tage " + std::string(tag) + " doen't exist");
+        return nullptr;
+    }
+    forge::GameObject* copy = Take(tag, it->second);
+    if (!copy) return nullptr;
+    // Activated first: its own enable handlers see its previous place and parent.
+    copy->SetActive(true);
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    copy->transform().SetParent(parent, true);
+    return copy;
+}
+
+forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position,
+                                            const forge::Quaternion& rotation) {
+    if (!HasQueue(tag)) return nullptr;
+    return Instantiat(tag, position, rotation, &transform());
+}
+
+forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position,
+                                            forge::Transform* parent) {
+    if (!HasQueue(tag)) return nullptr;
+    return Instantiat(tag, position, forge::IdentityRotation(), parent);
+}
+
+forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position) {
+    if (!HasQueue(tag)) return nullptr;
+    return Instantiat(tag, position, forge::IdentityRotation(), &transform());
+}
+
+forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, forge::Transform* parent) {
+    if (!HasQueue(tag)) return nullptr;
+    return Instantiat(tag, forge::Vector3(0), forge::IdentityRotation(), parent);
+}
+
+forge::GameObject* ObjectPooler::InstantiatUI(std::string_view tag, const forge::Vector3& position) {
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end()) return nullptr;
+    forge::GameObject* copy = Take(tag, it->second);
+    if (!copy) return nullptr;
+    copy->SetActive(true);
+    forge::Camera* camera = forge::Camera::main();
+    forge::Vector3 screen = camera ? camera->WorldToScreenPoint(position) : position;
+    if (auto* rect = copy->GetComponent<forge::ScreenRect>()) {
+        rect->SetScreenPosition({screen.x, screen.y});
+    } else {
+        copy->transform().SetPosition({screen.x, screen.y, 0});
+    }
+    return copy;
+}
+
+std::vector<forge::Ref<forge::GameObject>> ObjectPooler::CopiesOf(std::string_view tag) const {
+    auto it = poolDictionary.find(tag);
+    return it == poolDictionary.end() ? std::vector<forge::Ref<forge::GameObject>>{} : it->second.InOrder();
+}
+
+FORGE_COMPONENT(ObjectPooler);
+
+}  // namespace game

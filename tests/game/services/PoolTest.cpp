@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "game/services/ObjectPooler.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Counts heap allocations while a test asks for it, to show that a hand-out makes none.
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocations{0};
+}  // namespace
+void* operator new(std::size_t n) {
+    if (countAllocations) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using game::Expansion;
+using game::ObjectPooler;
+using game::Pool;
+
+namespace {
+
+class Pools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("tapforge-pool-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(root);
+        std::ofstream(root / "bill.json") << R"({"name": "Bill", "children": [{"name": "Face"}]})";
+        content = std::make_unique<forge::Content>(root);
+    }
+    void TearDown() override {
+        content.reset();
+        std::filesystem::remove_all(root);
+    }
+    Pool MakePool(std::string tag, int size, Expansion expansion = Expansion::None,
+                  game::StartingTime when = game::StartingTime::OnCreate) {
+        Pool p;
+        p.tag = std::move(tag);
+        auto t = content->LoadTemplate("bill.json");
+        EXPECT_TRUE(t) << t.error;
+        p.Template = forge::PrefabRef(t.value);
+        p.size = size;
+        p.expansion = expansion;
+        p.StartT = when;
+        return p;
+    }
+    ObjectPooler& MakePooler(std::vector<Pool> pools) {
+        forge::GameObject& g = world.CreateGameObject("Pooler");
+        g.SetActive(false);
+        auto& pooler = g.AddComponent<ObjectPooler>();
+        pooler.Pools = std::move(pools);
+        g.SetActive(true);
+        return pooler;
+    }
+
+    forge::World world;
+    std::filesystem::path root;
+    std::unique_ptr<forge::Content> content;
+};
+
+TEST_F(Pools, WithoutExpansionTheOldestCopyIsReusedAndMoved) {
+    ObjectPooler& pooler = MakePooler({MakePool("Money", 3)});
+    std::vector<forge::GameObject*> got;
+    for (int i = 0; i < 4; ++i) got.push_back(pooler.Instantiat("Money", {float(i), 0, 0}));
+    EXPECT_EQ(got[3], got[0]);
+    EXPECT_EQ(got[0]->transform().position(), forge::Vector3(3, 0, 0));
+    EXPECT_EQ(pooler.CopiesOf("Money").size(), 3u);
+    EXPECT_EQ(got[1]->name, "Bill1");
+}
+
+TEST_F(Pools, AnExpandingPoolGrowsWhenItsNextCopyIsBusy) {
+    ObjectPooler& pooler = MakePooler({MakePool("Soldier", 3, Expansion::Expand)});
+    std::vector<forge::GameObject*> got;
+    for (int i = 0; i < 4; ++i) got.push_back(pooler.Instantiat("Soldier", {float(i), 0, 0}));
+    EXPECT_NE(got[3], got[0]);
+    EXPECT_EQ(got[3]->name, "Bill0") << "a grown copy is made with index 0";
+    EXPECT_EQ(got[0]->transform().position(), forge::Vector3(0, 0, 0)) << "the first copy is not disturbed";
+    // Every copy stays in the queue exactly once, the busy one included.
+    auto copies = pooler.CopiesOf("Soldier");
+    EXPECT_EQ(copies.size(), 4u);
+    // Released copies are reused before the pool grows again.
+    for (auto* g : got) g->SetActive(false);
+    forge::GameObject* next = pooler.Instantiat("Soldier", {9, 0, 0});
+    EXPECT_EQ(pooler.CopiesOf("Soldier").size(), 4u);
+    EXPECT_TRUE(next == got[1]);
+}
+
+TEST_F(Pools, AutoHoldersAndCopyNames) {
+    Pool p = MakePool("Money", 30);
+    p.parentType = game::ParentType::Auto;
+    ObjectPooler& pooler = MakePooler({p});
+    forge::GameObject* holder = world.Find("Money Holder [30]");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->transform().position(), forge::Vector3(0));
+    EXPECT_EQ(holder->transform().childCount(), 30u);
+    EXPECT_EQ(holder->transform().GetChild(0).gameObject().name, "Bill0");
+    EXPECT_EQ(holder->transform().GetChild(29).gameObject().name, "Bill29");
+    EXPECT_FALSE(holder->transform().GetChild(5).gameObject().activeSelf());
+    EXPECT_EQ(pooler.Pools[0].Parent.Get(), &holder->transform());
+}
+
+TEST_F(Pools, CopiesWithoutAParentLiveUnderThePoolManager) {
+    ObjectPooler& pooler = MakePooler({MakePool("Bullet", 2)});
+    EXPECT_EQ(pooler.transform().childCount(), 2u);
+    forge::GameObject& parent = world.CreateGameObject("Squad");
+    parent.transform().SetPosition({5, 0, 5});
+    // Tag and parent only: at the world origin, not at the parent's place.
+    forge::GameObject* g = pooler.Instantiat("Bullet", &parent.transform());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->transform().parent(), &parent.transform());
+    EXPECT_EQ(g->transform().position(), forge::Vector3(0));
+    EXPECT_EQ(g->transform().localPosition(), forge::Vector3(-5, 0, -5));
+    // Tag and position: under the pool manager again.
+    forge::GameObject* h = pooler.Instantiat("Bullet", {1, 2, 3}, forge::FromEuler({0, 90, 0}));
+    EXPECT_EQ(h->transform().parent(), &pooler.transform());
+    EXPECT_LT(forge::Angle(h->transform().rotation(), forge::FromEuler({0, 90, 0})), 0.01f);
+}
+
+TEST_F(Pools, MissingTagsAndStartUpPools) {
+    struct LateAsker : forge::Component {
+        forge::GameObject* got = reinterpret_cast<forge::GameObject*>(1);
+        void Start() override { got = ObjectPooler::Instance->Instantiat("Splash", {0, 0, 0}); }
+    };
+    ObjectPooler& pooler = MakePooler({MakePool("Explosion", 1, Expansion::None, game::StartingTime::OnFirstFrame),
+                                       MakePool("Splash", 1, Expansion::None, game::StartingTime::OnFirstFrame)});
+    auto& asker = world.CreateGameObject("asker").AddComponent<LateAsker>();
+    EXPECT_FALSE(pooler.HasPool("Explosion"));
+    world.Step();
+    // The start-up routine filled the first pool on this frame; the second waits a frame.
+    EXPECT_TRUE(pooler.HasPool("Explosion"));
+    EXPECT_EQ(asker.got, nullptr);
+    EXPECT_EQ(world.Logs().Count("Pool With tage Splash doen't exist"), 1u);
+    world.Step();
+    EXPECT_TRUE(pooler.HasPool("Splash"));
+
+    EXPECT_EQ(pooler.Instantiat("Nope", {0, 0, 0}, forge::IdentityRotation(), nullptr), nullptr);
+    EXPECT_EQ(pooler.Instantiat("Nope", &pooler.transform()), nullptr);
+    EXPECT_EQ(world.Logs().Count("Pool With tage Nope doen't exist"), 2u) << "once per request";
+    EXPECT_EQ(pooler.InstantiatUI("Nope", {0, 0, 0}), nullptr);
+    EXPECT_EQ(world.Logs().Count("Pool With tage Nope doen't exist"), 2u) << "the screen form is silent";
+}
+
+TEST_F(Pools, PoolsAppendedFromCodeBeforeTheFirstFrameAreFilled) {
+    struct Appender : forge::Component {
+        Pool pool;
+        void Awake() override { ObjectPooler::Instance->Pools.push_back(pool); }
+    };
+    MakePooler({});
+    auto& a = world.CreateGameObject("emoji").AddComponent<Appender>();
+    (void)a;
+    // Appended in Awake above; set the record now that the component exists.
+    ObjectPooler::Instance->Pools.back() = MakePool("smile_Emo", 2, Expansion::None, game::StartingTime::OnFirstFrame);
+    world.StepFrames(2);
+    EXPECT_TRUE(ObjectPooler::Instance->HasPool("smile_Emo"));
+}
+
+TEST_F(Pools, DestroyedCopiesAndRepeatedTags) {
+    ObjectPooler& pooler = MakePooler({MakePool("Money", 2), MakePool("Money", 5)});
+    EXPECT_EQ(pooler.CopiesOf("Money").size(), 2u) << "the first pool with a tag is the one used";
+    EXPECT_EQ(world.Logs().LinesAtLeast(forge::LogLevel::Error).size(), 1u);
+
+    auto copies = pooler.CopiesOf("Money");
+    world.Destroy(*copies[0].Get());
+    world.Step();
+    forge::GameObject* g = pooler.Instantiat("Money", {1, 0, 0});
+    EXPECT_EQ(g, copies[1].Get()) << "a destroyed copy is skipped";
+    world.Destroy(*copies[1].Get());
+    world.Step();
+    forge::GameObject* h = pooler.Instantiat("Money", {2, 0, 0});
+    ASSERT_NE(h, nullptr) << "an emptied pool makes a new copy rather than fail";
+    EXPECT_EQ(h->name, "Bill0");
+}
+
+TEST_F(Pools, AHandOutAllocatesNothing) {
+    ObjectPooler& pooler = MakePooler({MakePool("Bullet", 8)});
+    forge::GameObject& parent = world.CreateGameObject("p");
+    // One round to warm up first-use state (the parent's list of children grows once).
+    for (int i = 0; i < 8; ++i) pooler.Instantiat("Bullet", {0, 0, 0}, forge::IdentityRotation(), &parent.transform());
+    allocations = 0;
+    countAllocations = true;
+    for (int i = 0; i < 100; ++i) pooler.Instantiat("Bullet", {float(i), 0, 0}, forge::IdentityRotation(), &parent.transform());
+    countAllocations = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+}  // namespace

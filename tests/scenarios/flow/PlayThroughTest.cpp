@@ -1,0 +1,159 @@
+// The road of one play-through on the real scenes, headless, through scripted taps on the
+// screens a player sees.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/store/SavedValues.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelSystemManager.h"
+#include "game/core/Progress.h"
+
+using game::GameManager;
+using game::Progress;
+
+namespace {
+
+// Screen points of the controls at the default 450 x 800 screen.
+constexpr forge::Vector2 kTapToPlay{225, 400};
+constexpr forge::Vector2 kLevelWin{328, 576};
+constexpr forge::Vector2 kLevelLose{121, 576};
+constexpr forge::Vector2 kCollect{225, 288};
+constexpr forge::Vector2 kNext{225, 136};
+constexpr forge::Vector2 kRetry{225, 272};
+
+class PlayThrough : public ::testing::Test {
+protected:
+    forge::Content content{FORGE_CONTENT_DIR};
+    std::unique_ptr<forge::World> world;
+    forge::ScriptedInput* input = nullptr;
+
+    void Start(const std::string& scene, std::unique_ptr<forge::KeyValueStore> store = nullptr) {
+        world = std::make_unique<forge::World>();
+        if (store) world->GetSystem<forge::SavedValues>().Use(std::move(store));
+        auto script = std::make_unique<forge::ScriptedInput>();
+        input = script.get();
+        world->SetInputSource(std::move(script));
+        auto loaded = forge::LoadScene(*world, content, "scenes/" + scene);
+        ASSERT_TRUE(loaded) << loaded.error;
+    }
+    void TapAt(forge::Vector2 p) { input->Tap(world->time().frameCount + 1, p); world->Step(); }
+    bool Shown(const std::string& screen) {
+        forge::GameObject* ui = world->Find("UI");
+        forge::Transform* t = ui ? ui->transform().Find(screen + "/Panel") : nullptr;
+        return t && t->gameObject().ActiveInHierarchy();
+    }
+    std::vector<std::string> Levels() {
+        std::vector<std::string> names;
+        for (auto* g : world->FindGameObjectsWithTag("Level"))
+            if (!g->IsDestroyQueued()) names.push_back(g->name);
+        return names;
+    }
+    GameManager& Gm() { return *GameManager::inst; }
+};
+
+TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
+    Start("squad");
+    world->Step();
+    // Frame 1: the first main menu, over the first level.
+    EXPECT_TRUE(Shown("MainMenuScreen"));
+    EXPECT_TRUE(Shown("JoystickScreen"));
+    EXPECT_TRUE(Shown("TutorialScreen"));
+    EXPECT_FALSE(Shown("HudScreen"));
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level1"}));
+    EXPECT_FALSE(Gm().isPlaying);
+
+    TapAt(kTapToPlay);
+    EXPECT_TRUE(Gm().isPlaying);
+    EXPECT_TRUE(Shown("HudScreen"));
+    EXPECT_FALSE(Shown("MainMenuScreen"));
+    EXPECT_FALSE(Shown("TutorialScreen"));
+    world->StepFrames(10);
+
+    TapAt(kLevelWin);
+    // The win screen is up in the same frame; the index is advanced and stored.
+    EXPECT_TRUE(Gm().isWin);
+    EXPECT_TRUE(Shown("WinScreen"));
+    EXPECT_FALSE(Shown("HudScreen"));
+    EXPECT_EQ(Progress::LevelMoney, 70);
+    EXPECT_EQ(forge::Prefs::GetInt("Level"), 1);
+    world->StepFrames(5);
+
+    TapAt(kCollect);
+    // Collect banks the level money, then goes on: the next template is made.
+    EXPECT_EQ(Progress::Money, 70);
+    EXPECT_EQ(forge::Prefs::GetInt("Money"), 70);
+    EXPECT_EQ(Progress::LevelMoney, 0);
+    EXPECT_TRUE(Shown("MainMenuScreen"));
+    EXPECT_FALSE(Shown("WinScreen"));
+    world->Step();
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"}));
+
+    TapAt(kTapToPlay);
+    world->StepFrames(5);
+    TapAt(kLevelLose);
+    uint64_t lostAt = world->time().frameCount;
+    EXPECT_TRUE(Gm().isLost);
+    EXPECT_FALSE(Shown("LoseScreen")) << "the lose screen comes 1.5 s later";
+    EXPECT_FALSE(Shown("HudScreen"));
+    while (world->time().frameCount < lostAt + 89) world->Step();
+    EXPECT_FALSE(Shown("LoseScreen"));
+    world->Step();
+    EXPECT_TRUE(Shown("LoseScreen"));
+
+    TapAt(kRetry);
+    world->Step();
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"})) << "the same level again after a loss";
+    EXPECT_EQ(forge::Prefs::GetInt("Level"), 1);
+    EXPECT_EQ(Progress::Money, 70) << "a loss banks nothing";
+    EXPECT_TRUE(world->AuditLeftovers().empty());
+}
+
+TEST_F(PlayThrough, NextWithoutCollectLeavesTheMoney) {
+    Start("runner");
+    world->Step();
+    TapAt(kTapToPlay);
+    TapAt(kLevelWin);
+    EXPECT_EQ(Progress::LevelMoney, 50) << "the runner adds its level money";
+    TapAt(kNext);
+    EXPECT_EQ(Progress::Money, 0);
+    world->Step();
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"}));
+}
+
+TEST_F(PlayThrough, StackLevelsHaveNoEndAndMoneyIsRealAtOnce) {
+    Start("stack");
+    world->Step();
+    EXPECT_FALSE(Shown("HudScreen"));
+    TapAt(kTapToPlay);
+    TapAt({225, 576});  // the placeholder level's EARN 10
+    EXPECT_EQ(Progress::Money, 10);
+    EXPECT_FALSE(Gm().isWin);
+    EXPECT_FALSE(Gm().isLost);
+}
+
+TEST_F(PlayThrough, MoneyAndLevelSurviveARestart) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("tapforge-restart-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    {
+        Start("squad", forge::KeyValueStore::Open(file).store);
+        world->Step();
+        TapAt(kTapToPlay);
+        TapAt(kLevelWin);
+        TapAt(kCollect);
+        world.reset();
+    }
+    Start("squad", forge::KeyValueStore::Open(file).store);
+    EXPECT_EQ(Progress::Money, 70);
+    world->Step();
+    EXPECT_EQ(game::LevelSystemManager::inst->CurrentLevel, 1);
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"}));
+    world.reset();
+    std::filesystem::remove(file);
+}
+
+}  // namespace
