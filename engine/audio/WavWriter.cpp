@@ -15,7 +15,10 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v & 0xffff);
     Put16(out, v >> 16);
 }
-void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void PutId(std::vector<uint8_t>& out, const char* id) {
+    // Byte by byte: a range insert into the empty vector trips a false stringop warning in GCC 12.
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
+}
 }  // namespace
 
 std::vector<uint8_t> WavWriter::Encode(std::span<const int16_t> samples, int channels, int sampleRate) {

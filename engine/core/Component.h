@@ -22,6 +22,7 @@ enum HookBits : uint32_t {
     kHookUpdate = 1u << 0,
     kHookLateUpdate = 1u << 1,
     kHookFixedUpdate = 1u << 2,
+    kHookContacts = 1u << 3,  // any OnTrigger* or OnCollision*: physics calls only these
 };
 enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
 

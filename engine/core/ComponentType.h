@@ -10,6 +10,8 @@
 namespace forge {
 
 class Component;
+class Collider;
+struct Collision;
 
 // What the engine knows about one component class: how to make one, which hooks it overrides,
 // and how to walk its inspector values.
@@ -41,6 +43,15 @@ constexpr uint32_t HooksOf() {
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= 1u << 0;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= 1u << 1;
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= 1u << 2;
+    using ContactHook = void (Component::*)(Collider&);
+    using CollisionHook = void (Component::*)(Collision&);
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), ContactHook> ||
+        !std::is_same_v<decltype(&T::OnTriggerStay), ContactHook> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), ContactHook> ||
+        !std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ||
+        !std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> ||
+        !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
+        h |= 1u << 3;
     return h;
 }
 std::string ShortTypeName(const std::type_info& info);

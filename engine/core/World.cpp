@@ -41,11 +41,17 @@ World::~World() {
     events.clear();
     slots.clear();
     objects.clear();
+    systemsBySlot.clear();
     while (!systems.empty()) systems.pop_back();
     if (currentWorld == this) currentWorld = previousCurrent;
 }
 
 World* World::Current() { return currentWorld; }
+
+size_t detail::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
 void World::MakeCurrent() { currentWorld = this; }
 
 void World::RegisterEvent(Event* e) { events.push_back(e); }
@@ -122,7 +128,9 @@ void World::Awaken(GameObject& g) {
 
 void World::OnComponentAdded(GameObject& object, Component& c) {
     c.sequence = nextSequence++;
-    if (!object.constructing && object.activeInHierarchy) RefreshComponent(c);
+    if (object.constructing) return;
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->ComponentsChanged(object);
+    if (object.activeInHierarchy) RefreshComponent(c);
 }
 
 void World::OnEnabledChanged(Component& c) { RefreshComponent(c); }
@@ -175,10 +183,10 @@ void World::RefreshActive(GameObject& root) {
     for (size_t i = 0; i < s.changed.size(); ++i) {
         GameObject* g = s.changed[i].Get();
         if (!g) continue;
-        s.components.clear();
-        for (auto& c : g->components) s.components.emplace_back(c.get());
-        for (size_t k = 0; k < s.components.size(); ++k)
-            if (Component* c = s.components[k].Get()) RefreshComponent(*c);
+        // By index: a handler may add components (the list may move), but none leaves before
+        // the end of the frame. The Transform (first) has no hooks.
+        g->components[0]->live = g->activeInHierarchy;
+        for (size_t k = 1; k < g->components.size(); ++k) RefreshComponent(*g->components[k]);
     }
     // Deactivating an object stops the routines of its components.
     for (size_t i = 0; i < s.changed.size(); ++i) {
@@ -325,7 +333,9 @@ void World::RunDestroys() {
         for (Component* c : freedComponents) {
             auto& list = c->owner->components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it == list.end()) continue;
+            for (size_t i = 0; i < systems.size(); ++i) systems[i]->ComponentsChanged(*c->owner);
+            list.erase(it);
         }
         if (!freed.empty()) {
             for (GameObject* g : freed) g->transform().DetachFromParent();

@@ -42,11 +42,23 @@ public:
     virtual void HierarchyChanged(GameObject&) {}
     // An object's layer changed; physics refilters its colliders.
     virtual void LayerChanged(GameObject&) {}
+    // A component was added to or is about to be removed from an object (physics keeps, per
+    // object, the components that hear contacts).
+    virtual void ComponentsChanged(GameObject&) {}
     // Things still owned by destroyed objects, for the lifetime audit.
     virtual void Audit(std::vector<std::string>&) const {}
     // Folds the system's own state into the World's state hash.
     virtual uint64_t StateHash() const { return 0; }
 };
+
+namespace detail {
+size_t NextSystemSlot();
+template <class S>
+size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
 
 struct WorldSettings {
     uint64_t seed = 1;
@@ -200,7 +212,6 @@ private:
     struct ActivationScratch {
         std::vector<GameObject*> nodes;
         std::vector<Ref<GameObject>> changed;
-        std::vector<Ref<Component>> components;
     };
     std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
     size_t activationDepth = 0;
@@ -210,7 +221,9 @@ private:
     double fixedAccumulator = 0.0;
 
     std::vector<std::unique_ptr<WorldSystem>> systems;
-    std::unordered_map<std::type_index, WorldSystem*> systemsByType;
+    // Indexed by a number each system class draws once per process: a look-up is an array read
+    // (components find their system in every OnEnable, pooled objects many times a frame).
+    std::vector<WorldSystem*> systemsBySlot;
     std::vector<Event*> events;
     std::vector<SlotBase*> slots;
     World* previousCurrent = nullptr;
@@ -218,19 +231,20 @@ private:
 
 template <class S>
 S& World::GetSystem() {
-    auto it = systemsByType.find(typeid(S));
-    if (it != systemsByType.end()) return static_cast<S&>(*it->second);
+    const size_t slot = detail::SystemSlot<S>();
+    if (slot < systemsBySlot.size() && systemsBySlot[slot]) return static_cast<S&>(*systemsBySlot[slot]);
     auto system = std::make_unique<S>(*this);
     S& ref = *system;
-    systemsByType[typeid(S)] = system.get();
+    if (slot >= systemsBySlot.size()) systemsBySlot.resize(slot + 1, nullptr);
+    systemsBySlot[slot] = system.get();
     systems.push_back(std::move(system));
     return ref;
 }
 
 template <class S>
 S* World::FindSystem() const {
-    auto it = systemsByType.find(typeid(S));
-    return it == systemsByType.end() ? nullptr : static_cast<S*>(it->second);
+    const size_t slot = detail::SystemSlot<S>();
+    return slot < systemsBySlot.size() ? static_cast<S*>(systemsBySlot[slot]) : nullptr;
 }
 
 template <class T>

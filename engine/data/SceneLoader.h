@@ -16,7 +16,7 @@ struct LoadedScene {
     explicit operator bool() const { return error.empty(); }
 };
 
-// Loads the scene `name` ("demo/scene" or "demo/scene.json", relative to the content folder)
+// Loads the scene `name` ("scenes/demo" or "scenes/demo.json", relative to the content folder)
 // into `world`: the whole file is checked first, then its objects are made in file order (see
 // Scene::Instantiate). On failure nothing is made and `error` says why.
 LoadedScene LoadScene(World& world, Content& content, std::string_view name);

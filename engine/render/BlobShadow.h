@@ -21,6 +21,8 @@ public:
     bool Disc(Vector3& center, float& currentRadius, float& currentOpacity) const;
     void Collect(const ViewInfo& view, DrawList& out) const;
 
+    int registryIndex = -1;  // place in the render system's list while enabled
+
     template <class V>
     void Reflect(V& v) {
         v("radius", radius);

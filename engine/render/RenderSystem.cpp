@@ -26,15 +26,36 @@ void RemoveItem(std::vector<Ref<T>>& list, T& item) {
     std::erase_if(list, [&](const Ref<T>& r) { return r.Get() == &item || !r; });
 }
 
+// Lists whose members know their own place: adding and removing cost the same whatever the
+// list's length (the last member takes the removed one's place).
+template <class T>
+void AddIndexed(std::vector<Ref<T>>& list, T& item) {
+    if (item.registryIndex >= 0) return;
+    item.registryIndex = static_cast<int>(list.size());
+    list.emplace_back(&item);
+}
+
+template <class T>
+void RemoveIndexed(std::vector<Ref<T>>& list, T& item) {
+    int i = item.registryIndex;
+    if (i < 0 || i >= static_cast<int>(list.size())) return;
+    item.registryIndex = -1;
+    if (i != static_cast<int>(list.size()) - 1) {
+        list[static_cast<size_t>(i)] = list.back();
+        if (T* moved = list[static_cast<size_t>(i)].Get()) moved->registryIndex = i;
+    }
+    list.pop_back();
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(World& w) : world(w) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::Register(Renderer& r) { AddOnce(renderers, r); }
-void RenderSystem::Unregister(Renderer& r) { RemoveItem(renderers, r); }
-void RenderSystem::Register(BlobShadow& s) { AddOnce(shadows, s); }
-void RenderSystem::Unregister(BlobShadow& s) { RemoveItem(shadows, s); }
+void RenderSystem::Register(Renderer& r) { AddIndexed(renderers, r); }
+void RenderSystem::Unregister(Renderer& r) { RemoveIndexed(renderers, r); }
+void RenderSystem::Register(BlobShadow& s) { AddIndexed(shadows, s); }
+void RenderSystem::Unregister(BlobShadow& s) { RemoveIndexed(shadows, s); }
 void RenderSystem::Register(Light& l) { AddOnce(lights, l); }
 void RenderSystem::Unregister(Light& l) { RemoveItem(lights, l); }
 

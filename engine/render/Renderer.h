@@ -36,6 +36,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Place in the render system's list while enabled (-1 otherwise), so pooled objects going
+    // in and out of play register in constant time.
+    int registryIndex = -1;
+
 protected:
     template <class V>
     void ReflectRenderer(V& v) {

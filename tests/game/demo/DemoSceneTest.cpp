@@ -23,7 +23,7 @@ TEST(DemoScene, DropsCratesAndCountsThemThroughItsEventList) {
     input->Tap(5, forge::Vector2(200, 400));
     world.SetInputSource(std::move(input));
 
-    forge::LoadedScene scene = forge::LoadScene(world, content, "demo/scene");
+    forge::LoadedScene scene = forge::LoadScene(world, content, "scenes/demo");
     ASSERT_TRUE(scene) << scene.error;
     world.StepFrames(2);
     auto* counter = world.FindObjectOfType<game::DemoCounter>();
@@ -54,6 +54,7 @@ TEST(DemoScene, EveryDemoFileChecksClean) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(FORGE_CONTENT_DIR) + "/demo"))
         if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    files.push_back(std::string(FORGE_CONTENT_DIR) + "/scenes/demo.json");
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(forge::CheckFiles(FORGE_CONTENT_DIR, files), std::vector<std::string>{});
 }

@@ -1,0 +1,84 @@
+// A pooled hand-out of a 20-object soldier against making and destroying the same prefab.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Ratios.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "game/services/ObjectPooler.h"
+
+namespace {
+
+// A soldier of 20 objects, each with a renderer, in a content folder of the benchmark's own.
+struct SoldierContent {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "tapforge-bench-pool";
+    std::unique_ptr<forge::Content> content;
+    SoldierContent() {
+        std::filesystem::create_directories(root);
+        std::ofstream out(root / "soldier.json");
+        out << R"({"name": "Soldier", "tag": "Soldier", "components": [{"type": "MeshRenderer", "mesh": "Capsule"}], "children": [)";
+        for (int i = 0; i < 19; ++i)
+            out << (i ? "," : "") << R"({"name": "Part)" << i
+                << R"(", "position": [0, 0.1, 0], "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})";
+        out << "]}";
+        out.close();
+        content = std::make_unique<forge::Content>(root);
+    }
+    ~SoldierContent() {
+        content.reset();
+        std::filesystem::remove_all(root);
+    }
+    forge::PrefabRef Soldier() { return forge::PrefabRef(content->LoadTemplate("soldier.json").value); }
+};
+
+void PoolHandOut(benchmark::State& state) {
+    SoldierContent c;
+    forge::World world;
+    forge::GameObject& g = world.CreateGameObject("Pooler");
+    g.SetActive(false);
+    auto& pooler = g.AddComponent<game::ObjectPooler>();
+    game::Pool pool;
+    pool.tag = "Soldier";
+    pool.Template = c.Soldier();
+    pool.size = 64;
+    pool.StartT = game::StartingTime::OnCreate;
+    pooler.Pools.push_back(pool);
+    g.SetActive(true);
+    forge::GameObject& squad = world.CreateGameObject("Squad");
+    world.Step();
+    float x = 0;
+    for (auto _ : state) {
+        forge::GameObject* s = pooler.Instantiat("Soldier", {x, 0, 0}, forge::IdentityRotation(), &squad.transform());
+        s->SetActive(false);  // the user releases it when done
+        x += 0.01f;
+        world.Step();
+    }
+}
+
+void InstantiateAndDestroy(benchmark::State& state) {
+    SoldierContent c;
+    forge::World world;
+    forge::PrefabRef soldier = c.Soldier();
+    forge::GameObject& squad = world.CreateGameObject("Squad");
+    world.Step();
+    float x = 0;
+    for (auto _ : state) {
+        forge::GameObject* s = soldier.Instantiate(world, {x, 0, 0}, forge::IdentityRotation(), &squad.transform());
+        world.Destroy(*s);
+        x += 0.01f;
+        world.Step();
+    }
+}
+
+BENCHMARK(PoolHandOut);
+BENCHMARK(InstantiateAndDestroy);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The goal is the hand-out at least 50 times cheaper: at most 1/50 of the baseline.
+    benchratio::AtMost("PoolHandOut", "InstantiateAndDestroy", 1.0 / 50.0, "pool hand-out against Instantiate + Destroy");
+    return benchratio::Main(argc, argv);
+}
