@@ -5,7 +5,7 @@
 
 namespace forge {
 
-void RefRemapper::RefValue(const char*, const RefField& f) {
+void RemapRef(const RefField& f, const std::unordered_map<uint32_t, Object*>& map) {
     Object* target = f.Get();
     if (!target) return;
     auto it = map.find(target->SlotIndex());

@@ -42,11 +42,13 @@ private:
     const char* srcBase;
 };
 
-// Points Refs that name an object of a copied tree at that object's copy; others stay.
-class RefRemapper final : public EmptyFieldVisitor {
+// Walks every Ref held by a component's fields, lists, records and custom fields (event lists),
+// calling `f` with each.
+template <class F>
+class RefWalker final : public EmptyFieldVisitor {
 public:
-    explicit RefRemapper(const std::unordered_map<uint32_t, Object*>& map) : map(map) {}
-    void RefValue(const char*, const RefField& f) override;
+    explicit RefWalker(F f) : f(f) {}
+    void RefValue(const char*, const RefField& r) override { f(r); }
     void List(const char*, const ListAccess& l) override {
         size_t n = l.size(l.list);
         for (size_t i = 0; i < n; ++i) l.visitElement(l.list, i, *this);
@@ -57,8 +59,11 @@ public:
     }
 
 private:
-    const std::unordered_map<uint32_t, Object*>& map;
+    F f;
 };
+
+// Points Refs that name an object of a copied tree at that object's copy; others stay.
+void RemapRef(const RefField& field, const std::unordered_map<uint32_t, Object*>& map);
 
 // Folds every reflected field into a 64-bit digest (FNV-1a over the bytes of each value).
 class FieldHasher final : public FieldVisitor {

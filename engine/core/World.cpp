@@ -261,7 +261,8 @@ GameObject& World::InstantiateTree(const GameObject& original, Transform* parent
         FieldCopier copier(dc, sc);
         dc->type->reflect(*dc, copier);
     }
-    RefRemapper remapper(map);
+    auto remap = [&map](const RefField& f) { RemapRef(f, map); };
+    RefWalker<decltype(remap)> remapper(remap);
     for (auto& [dc, sc] : pairs) dc->type->reflect(*dc, remapper);
     // A given position and rotation are world-space; without them the copy keeps the
     // original's local pose under its new parent.

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/FieldCopy.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,25 +77,6 @@ public:
 private:
     static constexpr uint32_t kTreeRefBit = 0x80000000u;
     static constexpr uint32_t kTreeRefGeneration = 0xFFFFFFFFu;
-};
-
-// Walks every Ref held by a component's fields, lists, records and custom fields (event lists).
-template <class F>
-class RefWalker final : public EmptyFieldVisitor {
-public:
-    explicit RefWalker(F f) : f(f) {}
-    void RefValue(const char*, const RefField& r) override { f(r); }
-    void List(const char*, const ListAccess& l) override {
-        size_t n = l.size(l.list);
-        for (size_t i = 0; i < n; ++i) l.visitElement(l.list, i, *this);
-    }
-    void Record(const char*, const RecordAccess& r) override { r.visit(r.record, *this); }
-    void Custom(const char*, const CustomField& c) override {
-        if (c.visitRefs) c.visitRefs(c.value, *this);
-    }
-
-private:
-    F f;
 };
 
 }  // namespace forge
