@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kPerFrame = 16;
+
 // A soldier of 20 objects, each with a renderer, in a content folder of the benchmark's own.
 struct SoldierContent {
     std::filesystem::path root = std::filesystem::temp_directory_path() / "tapforge-bench-pool";
@@ -49,10 +51,13 @@ void PoolHandOut(benchmark::State& state) {
     forge::GameObject& squad = world.CreateGameObject("Squad");
     world.Step();
     float x = 0;
+    // A frame's worth of hand-outs per iteration, so the frame's own cost weighs little.
     for (auto _ : state) {
-        forge::GameObject* s = pooler.Instantiat("Soldier", {x, 0, 0}, forge::IdentityRotation(), &squad.transform());
-        s->SetActive(false);  // the user releases it when done
-        x += 0.01f;
+        for (int i = 0; i < kPerFrame; ++i) {
+            forge::GameObject* s = pooler.Instantiat("Soldier", {x, 0, 0}, forge::IdentityRotation(), &squad.transform());
+            s->SetActive(false);  // the user releases it when done
+            x += 0.01f;
+        }
         world.Step();
     }
 }
@@ -65,9 +70,11 @@ void InstantiateAndDestroy(benchmark::State& state) {
     world.Step();
     float x = 0;
     for (auto _ : state) {
-        forge::GameObject* s = soldier.Instantiate(world, {x, 0, 0}, forge::IdentityRotation(), &squad.transform());
-        world.Destroy(*s);
-        x += 0.01f;
+        for (int i = 0; i < kPerFrame; ++i) {
+            forge::GameObject* s = soldier.Instantiate(world, {x, 0, 0}, forge::IdentityRotation(), &squad.transform());
+            world.Destroy(*s);  // gone at the end of the frame
+            x += 0.01f;
+        }
         world.Step();
     }
 }
