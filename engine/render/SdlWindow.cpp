@@ -1,5 +1,9 @@
 #include "engine/render/SdlWindow.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <epoxy/gl.h>
 
 #include <cstdlib>
@@ -218,7 +222,15 @@ void SdlWindow::Present() { SDL_GL_SwapWindow(window); }
 
 bool OpenWindow(World& world, const WindowOptions& options) {
     std::string error;
+    // What the X and GL client libraries allocate for the connection they keep until the
+    // process ends; under the leak checker that is not ours to report.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
     std::unique_ptr<SdlWindow> window = SdlWindow::Create(world, options, error);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     if (!window) {
         LogWarning("window: " + error);
         return false;
