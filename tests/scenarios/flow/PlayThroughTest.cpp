@@ -157,3 +157,33 @@ TEST_F(PlayThrough, MoneyAndLevelSurviveARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same taps on the same scene give the same game, frame for frame.
+std::vector<uint64_t> PlayedHashes(forge::Content& content, const std::string& scene) {
+    forge::World world(forge::WorldSettings{.seed = 3});
+    auto script = std::make_unique<forge::ScriptedInput>();
+    script->Tap(5, kTapToPlay).Drag(10, 40, {200, 200}, {300, 150}).Tap(60, kLevelWin).Tap(80, kCollect);
+    world.SetInputSource(std::move(script));
+    auto loaded = forge::LoadScene(world, content, "scenes/" + scene);
+    EXPECT_TRUE(loaded) << loaded.error;
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < 120; ++i) {
+        world.Step();
+        hashes.push_back(world.StateHash());
+    }
+    return hashes;
+}
+
+TEST(Replays, TheSameInputGivesTheSameStateEveryFrame) {
+    forge::Content content{FORGE_CONTENT_DIR};
+    for (const char* scene : {"squad", "stack", "runner"}) {
+        auto a = PlayedHashes(content, scene);
+        auto b = PlayedHashes(content, scene);
+        EXPECT_EQ(a, b) << scene;
+        EXPECT_NE(a.front(), a.back()) << scene << ": the game moved on";
+    }
+}
+
+}  // namespace
