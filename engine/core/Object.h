@@ -40,6 +40,10 @@ public:
         return e.generation == generation ? e.object : nullptr;
     }
     size_t LiveCount() const { return entries.size() - freeList.size(); }
+    // Asks the cache for a slot a loop will resolve soon (physics walks thousands of Refs).
+    void Prefetch(uint32_t index) const {
+        if (index < entries.size()) __builtin_prefetch(&entries[index]);
+    }
 
 private:
     friend class Object;

@@ -1,0 +1,376 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ObjectKind.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace forge {
+
+namespace {
+
+// Trigger pairs touch from a millimetre apart: shapes placed face to face come out of Bullet
+// at a distance of zero give or take rounding (and GJK's tolerance), and touching must not
+// depend on which way it rounds.
+constexpr float kTriggerTouch = 1e-3f;
+// Solid pairs count as touching a little further out: a body resting on the floor hovers
+// around zero, and a tight test would flicker enter/exit.
+constexpr float kSolidSlop = 0.01f;
+
+// Solid colliders with a body are its compound children; only a dynamic one makes contacts.
+bool Dynamic(const Rigidbody* body) { return body && !body->isKinematic(); }
+
+}  // namespace
+
+ContactTracker::ContactTracker() = default;
+ContactTracker::~ContactTracker() = default;
+
+Collider* ContactTracker::Resolve(const btCollisionObject* object, int childIndex) {
+    switch (object->getUserIndex()) {
+        case kAloneObject:
+            return static_cast<Collider*>(object->getUserPointer());
+        case kBodyObject: {
+            const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+            const auto& solids = body->solids;
+            if (childIndex >= 0 && static_cast<size_t>(childIndex) < solids.size())
+                return solids[static_cast<size_t>(childIndex)];
+            return solids.size() == 1 ? solids.front() : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+void ContactTracker::AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t k1, bool trigger,
+                              const RawPoint* point) {
+    bool swap = k0 > k1;
+    Found f{swap ? k1 : k0, swap ? k0 : k1, swap ? c1 : c0, swap ? c0 : c1,
+            static_cast<uint32_t>(points.size()), 0, trigger};
+    if (point) {
+        RawPoint p = *point;
+        if (swap) {
+            std::swap(p.onA, p.onB);
+            p.normal = -p.normal;
+        }
+        points.push_back(p);
+        f.pointCount = 1;
+    }
+    found.push_back(f);
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher) {
+    found.clear();
+    points.clear();
+    int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+
+        if (o0->getUserIndex() == kAloneObject && o1->getUserIndex() == kAloneObject) {
+            // Two shapes of their own: one pair whatever the point. Solids without a dynamic
+            // body on either side report nothing.
+            if (!trigger) continue;
+            for (int p = 0; p < count; ++p) {
+                if (m->getContactPoint(p).getDistance() <= kTriggerTouch) {
+                    AddFound(static_cast<Collider*>(o0->getUserPointer()), CreationKey(*o0),
+                             static_cast<Collider*>(o1->getUserPointer()), CreationKey(*o1), true, nullptr);
+                    break;
+                }
+            }
+            continue;
+        }
+
+        // A body's compound on one side at least: each point names the child it touches.
+        float limit = trigger ? kTriggerTouch : kSolidSlop;
+        for (int p = 0; p < count; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > limit) continue;
+            Collider* c0 = Resolve(o0, pt.m_index0);
+            Collider* c1 = Resolve(o1, pt.m_index1);
+            if (!c0 || !c1) continue;
+            Rigidbody* b0 = c0->attachedRigidbody();
+            Rigidbody* b1 = c1->attachedRigidbody();
+            if (b0 && b0 == b1) continue;  // a body's own shapes do not touch each other
+            if (trigger) {
+                AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), true, nullptr);
+                continue;
+            }
+            if (!Dynamic(b0) && !Dynamic(b1)) continue;
+            RawPoint raw{bt::FromBt(pt.getPositionWorldOnA()), bt::FromBt(pt.getPositionWorldOnB()),
+                         bt::FromBt(pt.m_normalWorldOnB), pt.getDistance()};
+            AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, &raw);
+        }
+    }
+    Merge();
+    Diff();
+}
+
+void ContactTracker::Merge() {
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        if (x.ka != y.ka) return x.ka < y.ka;
+        if (x.kb != y.kb) return x.kb < y.kb;
+        return x.firstPoint < y.firstPoint;
+    });
+    eventPoints.clear();
+    size_t write = 0;
+    for (size_t read = 0; read < found.size();) {
+        Found f = found[read];
+        auto first = static_cast<uint32_t>(eventPoints.size());
+        size_t end = read;
+        for (; end < found.size() && found[end].ka == f.ka && found[end].kb == f.kb; ++end)
+            for (uint32_t k = 0; k < found[end].pointCount; ++k) eventPoints.push_back(points[found[end].firstPoint + k]);
+        f.firstPoint = first;
+        f.pointCount = static_cast<uint32_t>(eventPoints.size()) - first;
+        found[write++] = f;
+        read = end;
+    }
+    found.resize(write);
+}
+
+void ContactTracker::Diff() {
+    std::erase_if(active, [](const Pair& p) { return p.dead; });
+    next.clear();
+    events.clear();
+    auto enter = [&](const Found& f) {
+        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.trigger, false, false, false});
+        ++f.a->contactCount;
+        ++f.b->contactCount;
+        ++activeCount;
+        events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
+                               Phase::Enter, f.trigger, f.a, f.b});
+    };
+    auto exit = [&](const Pair& p) {
+        --p.a->contactCount;
+        --p.b->contactCount;
+        --activeCount;
+        events.push_back(Event{p.a, p.b, 0, 0, 0, Phase::Exit, p.trigger, p.a, p.b});
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < active.size() || j < found.size()) {
+        int order;
+        if (j == found.size()) {
+            order = -1;
+        } else if (i == active.size()) {
+            order = 1;
+        } else {
+            const Pair& p = active[i];
+            const Found& f = found[j];
+            order = p.ka != f.ka ? (p.ka < f.ka ? -1 : 1) : p.kb != f.kb ? (p.kb < f.kb ? -1 : 1) : 0;
+        }
+        if (order < 0) {
+            exit(active[i++]);
+        } else if (order > 0) {
+            enter(found[j++]);
+        } else {
+            const Pair& p = active[i++];
+            const Found& f = found[j++];
+            if (p.trigger == f.trigger) {
+                next.push_back(p);
+                events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
+                                       Phase::Stay, f.trigger, f.a, f.b});
+            } else {
+                // A collider turned trigger (or back): the old kind of contact ends, the new begins.
+                exit(p);
+                enter(f);
+            }
+        }
+    }
+    active.swap(next);
+}
+
+// What a contact call reads of one side, in the order it needs it: the collider, then its
+// object and its list of listeners, then the first listener. They are scattered in memory, so
+// the dispatch asks for each a few calls ahead, one stage at a time (a stage reads only what
+// the one before asked for). Always inlined: a function that only prefetches counts as free of
+// effects, and the compiler would drop the calls.
+[[gnu::always_inline]] inline void ContactTracker::Warm(const Collider* c, int stage) {
+    switch (stage) {
+        case 0: {
+            const char* p = reinterpret_cast<const char*>(c);
+            for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(p + line);
+            break;
+        }
+        case 1:
+            // Its active and destroyed flags are the last members of a GameObject.
+            __builtin_prefetch(reinterpret_cast<const char*>(&c->gameObject()) + sizeof(GameObject) - 1);
+            if (c->listenersValid && !c->listeners.empty()) __builtin_prefetch(c->listeners.data());
+            break;
+        default:
+            if (c->listenersValid && !c->listeners.empty()) __builtin_prefetch(c->listeners.front());
+            break;
+    }
+}
+
+void ContactTracker::Dispatch() {
+    const size_t n = events.size();
+    auto warm = [&](size_t at, int stage) {
+        if (at >= n) return;
+        const Event& e = events[at];
+        Warm(e.hintA, stage);
+        Warm(e.hintB, stage);
+        if (stage == 0) {  // the Refs' table slots are scattered too
+            ObjectTable::Get().Prefetch(e.a.RawIndex());
+            ObjectTable::Get().Prefetch(e.b.RawIndex());
+        }
+    };
+    for (size_t i = 0; i < n; ++i) {
+        warm(i + 12, 0);
+        warm(i + 8, 1);
+        warm(i + 4, 2);
+        const Event& e = events[i];
+        Collider* a = e.a.Get();
+        Collider* b = e.b.Get();
+        if (!a || !b) continue;
+        switch (e.phase) {
+            case Phase::Enter:
+                if (active[e.pair].dead) break;
+                active[e.pair].enteredA = true;
+                Deliver(Phase::Enter, e.trigger, *a, *b, &e, true, false);
+                if (active[e.pair].dead) break;
+                active[e.pair].enteredB = true;
+                Deliver(Phase::Enter, e.trigger, *b, *a, &e, false, false);
+                break;
+            case Phase::Stay:
+                if (active[e.pair].dead) break;
+                Deliver(Phase::Stay, e.trigger, *a, *b, &e, true, false);
+                if (active[e.pair].dead) break;
+                Deliver(Phase::Stay, e.trigger, *b, *a, &e, false, false);
+                break;
+            case Phase::Exit:
+                Deliver(Phase::Exit, e.trigger, *a, *b, nullptr, true, false);
+                Deliver(Phase::Exit, e.trigger, *b, *a, nullptr, false, false);
+                break;
+        }
+    }
+    events.clear();
+}
+
+void ContactTracker::EndContactsOf(Collider& collider) {
+    if (collider.contactCount == 0) return;
+    struct Ended {
+        Ref<Collider> a, b;
+        bool trigger, enteredA, enteredB;
+    };
+    std::vector<Ended> ended;
+    // Marked, not erased: a dispatch in progress holds indices into `active`.
+    for (Pair& p : active) {
+        if (p.dead || (p.a != &collider && p.b != &collider)) continue;
+        p.dead = true;
+        --p.a->contactCount;
+        --p.b->contactCount;
+        --activeCount;
+        if (p.enteredA || p.enteredB) ended.push_back(Ended{p.a, p.b, p.trigger, p.enteredA, p.enteredB});
+    }
+    for (const Ended& e : ended) {
+        Collider* a = e.a.Get();
+        Collider* b = e.b.Get();
+        if (!a || !b) continue;
+        if (e.enteredA) Deliver(Phase::Exit, e.trigger, *a, *b, nullptr, true, true);
+        if (e.enteredB) Deliver(Phase::Exit, e.trigger, *b, *a, nullptr, false, true);
+    }
+}
+
+void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider& other, const Event* event, bool selfIsA,
+                             bool leaving) {
+    GameObject& own = self.gameObject();
+    Rigidbody* body = self.attachedRigidbody();
+    if (body && &body->gameObject() == &own) body = nullptr;
+    Ref<Rigidbody> bodyRef(body);
+    std::optional<Collision> collision;
+    Collision* c = nullptr;
+    if (!trigger) {
+        c = &collision.emplace();
+        FillCollision(*c, self, other, event, selfIsA);
+    }
+    Call(own, Listeners(own, self.listeners, self.listenersValid), phase, trigger, other, c, leaving);
+    if (Rigidbody* b = bodyRef.Get())
+        Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other, c,
+             leaving);
+}
+
+const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std::vector<Component*>& cache,
+                                                         bool& valid) {
+    if (valid) return cache;
+    cache.clear();
+    for (const auto& component : object.Components())
+        if (component->Type().hooks & kHookContacts) cache.push_back(component.get());
+    valid = true;
+    return cache;
+}
+
+void ContactTracker::Call(GameObject& object, const std::vector<Component*>& listeners, Phase phase, bool trigger,
+                          Collider& other, Collision* collision, bool leaving) {
+    if (!object.ActiveInHierarchy() || (leaving && object.IsDestroyQueued())) return;
+    // A copy: a callback may add a component to the object, which rebuilds the list (the new
+    // component hears the next contact). None is freed before the end of the frame.
+    Component* local[8];
+    std::vector<Component*> spill;
+    Component* const* list = local;
+    size_t count = listeners.size();
+    if (count <= 8) {
+        std::copy(listeners.begin(), listeners.end(), local);
+    } else {
+        spill = listeners;
+        list = spill.data();
+    }
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = list[k];
+        if (!c->isActiveAndEnabled()) continue;
+        if (trigger) {
+            switch (phase) {
+                case Phase::Enter: c->OnTriggerEnter(other); break;
+                case Phase::Stay: c->OnTriggerStay(other); break;
+                case Phase::Exit: c->OnTriggerExit(other); break;
+            }
+        } else {
+            switch (phase) {
+                case Phase::Enter: c->OnCollisionEnter(*collision); break;
+                case Phase::Stay: c->OnCollisionStay(*collision); break;
+                case Phase::Exit: c->OnCollisionExit(*collision); break;
+            }
+        }
+        if (!object.ActiveInHierarchy()) return;
+    }
+}
+
+void ContactTracker::FillCollision(Collision& c, Collider& self, Collider& other, const Event* event,
+                                   bool selfIsA) const {
+    Rigidbody* otherBody = other.attachedRigidbody();
+    Rigidbody* selfBody = self.attachedRigidbody();
+    c.collider = &other;
+    c.gameObject = &other.gameObject();
+    c.transform = &other.transform();
+    c.rigidbody = otherBody;
+    Vector3 vOther = otherBody ? otherBody->velocityBeforeStep : Vector3(0, 0, 0);
+    Vector3 vSelf = selfBody ? selfBody->velocityBeforeStep : Vector3(0, 0, 0);
+    c.relativeVelocity = vOther - vSelf;
+    if (!event) return;
+    c.contacts.reserve(event->pointCount);
+    for (uint32_t k = 0; k < event->pointCount; ++k) {
+        const RawPoint& p = eventPoints[event->firstPoint + k];
+        ContactPoint cp;
+        cp.point = (p.onA + p.onB) * 0.5f;
+        cp.normal = selfIsA ? p.normal : -p.normal;
+        cp.separation = p.distance;
+        cp.thisCollider = &self;
+        cp.otherCollider = &other;
+        c.contacts.push_back(cp);
+    }
+}
+
+}  // namespace forge

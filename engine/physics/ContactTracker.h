@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+class btCollisionObject;
+class btDispatcher;
+
+namespace forge {
+
+class Collider;
+class Component;
+class GameObject;
+struct Collision;
+
+// Turns the contacts Bullet found in a step into enter / stay / exit calls.
+//
+// After each step Collect reads the dispatcher's manifolds: a pair touches when one of its
+// points is within a millimetre (triggers: shapes that just touch count, however the distance
+// rounds) or within a small slop (solid pairs, so resting bodies do not flicker). The
+// pairs are sorted by the colliders' creation indices and compared with the last step's, which
+// yields the calls in a fixed order. Dispatch then makes them, checking before every call that
+// both colliders still exist and the pair has not ended meanwhile: a callback may deactivate
+// or destroy the other side.
+//
+// Trigger pairs (at least one trigger) call OnTrigger*; solid pairs call OnCollision* and need a
+// dynamic body on one side. Each side's calls go to every enabled component of the collider's
+// object and, for a collider on a child of its body, of the body's object too.
+class ContactTracker {
+public:
+    ContactTracker();
+    ~ContactTracker();
+
+    void Collect(btDispatcher& dispatcher);
+    void Dispatch();
+    // Ends every contact of `collider` with an exit now (it leaves the physics world).
+    void EndContactsOf(Collider& collider);
+    size_t ActiveCount() const { return activeCount; }
+
+    static Collider* Resolve(const btCollisionObject* object, int childIndex);
+
+private:
+    enum class Phase : uint8_t { Enter, Stay, Exit };
+
+    struct RawPoint {
+        Vector3 onA, onB;  // world points on each surface
+        Vector3 normal;    // from b towards a
+        float distance;
+    };
+    struct Found {
+        uint64_t ka, kb;   // creation indices, ka < kb
+        Collider* a;
+        Collider* b;
+        uint32_t firstPoint, pointCount;
+        bool trigger;
+    };
+    struct Pair {
+        uint64_t ka, kb;
+        Collider* a;  // live while the pair is not dead: a leaving collider ends its pairs
+        Collider* b;
+        bool trigger;
+        bool enteredA, enteredB;  // enter delivered to that side
+        bool dead;
+    };
+    struct Event {
+        Ref<Collider> a, b;
+        uint32_t pair;  // index in `active` (enter and stay)
+        uint32_t firstPoint, pointCount;
+        Phase phase;
+        bool trigger;
+        // Where the colliders were at Collect, for prefetching only: nothing is freed before the
+        // end of the frame, but the calls go through the Refs.
+        const Collider* hintA;
+        const Collider* hintB;
+    };
+
+    void AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t k1, bool trigger, const RawPoint* point);
+    void Merge();
+    void Diff();
+    void Deliver(Phase phase, bool trigger, Collider& self, Collider& other, const Event* event, bool selfIsA,
+                 bool leaving);
+    void Call(GameObject& object, const std::vector<Component*>& listeners, Phase phase, bool trigger, Collider& other,
+              Collision* collision, bool leaving);
+    // The enabled-or-not components of an object that override a contact hook.
+    static void Warm(const Collider* c, int stage);
+    static const std::vector<Component*>& Listeners(GameObject& object, std::vector<Component*>& cache, bool& valid);
+    void FillCollision(Collision& c, Collider& self, Collider& other, const Event* event, bool selfIsA) const;
+
+    std::vector<Found> found;
+    std::vector<RawPoint> points;        // of the found solid pairs
+    std::vector<RawPoint> eventPoints;   // merged per pair, for this step's events
+    std::vector<Pair> active;            // sorted by (ka, kb); dead ones dropped at the next Collect
+    std::vector<Pair> next;
+    std::vector<Event> events;
+    size_t activeCount = 0;
+};
+
+}  // namespace forge

@@ -1,0 +1,154 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionObject;
+class btCollisionConfiguration;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btTransform;
+
+namespace forge {
+
+class Collider;
+class ContactDispatcher;
+class ContactTracker;
+class Rigidbody;
+
+// The World's Bullet world. Each fixed step it
+//   1. picks up transforms moved by hand (Transform::Version),
+//   2. applies pending changes: colliders enabled, reparented or reshaped, layers changed,
+//      bodies made or rebuilt,
+//   3. steps Bullet once by the step length (no substeps, no interpolation),
+//   4. writes the poses of moving bodies back to their objects,
+//   5. reads the contacts from the dispatcher's manifolds and calls enter / stay / exit.
+//
+// Only objects that moved are woken for the narrow phase, and Bullet recomputes the bounds of
+// awake objects only (forceUpdateAllAabbs is off), so static colliders cost one version check
+// per step. Disabled colliders and inactive objects are not in the Bullet world at all: a pool
+// of parked copies costs nothing. The layer matrix becomes each object's filter mask (its
+// layer bit is the group); a body's solid colliders collide with the layer of the body's
+// object.
+//
+// Contacts of a collider that is disabled, or whose object is deactivated or destroyed, end at
+// once, inside that OnDisable, with an exit to the other side (the leaving side, on its way
+// out, hears nothing; a collider merely disabled on a live object lets its object hear it). A
+// collider that shrinks to no volume or moves apart ends its contacts in the next step's
+// dispatch.
+class PhysicsWorld final : public WorldSystem {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // ---- WorldSystem ------------------------------------------------------------------------
+    void FixedStep() override;
+    void HierarchyChanged(GameObject& root) override;
+    void LayerChanged(GameObject& object) override;
+    void ComponentsChanged(GameObject& object) override;
+    void Audit(std::vector<std::string>& out) const override;
+    uint64_t StateHash() const override;
+
+    // ---- settings ---------------------------------------------------------------------------
+    Vector3 gravity() const { return gravityValue; }
+    void SetGravity(const Vector3& value);
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    // ---- queries (see Physics) --------------------------------------------------------------
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
+                 RaycastHit* hit);
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                       LayerMask layerMask);
+
+    // Applies pending changes to Bullet now. Steps and queries do it themselves.
+    void Flush();
+
+    // ---- figures and the layer underneath, for tests, tools and benchmarks -----------------
+    size_t ColliderCount() const { return colliders.size(); }
+    size_t BodyCount() const { return bodies.size(); }
+    size_t ContactCount() const;
+    uint64_t StepCount() const { return stepIndex; }
+    btDiscreteDynamicsWorld& bulletWorld() { return *dynamics; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void MarkDirty(Collider& c);
+    void Register(Rigidbody& b);
+    void Unregister(Rigidbody& b);
+    void MarkDirty(Rigidbody& b, bool reshape = false);
+
+    void Place(Collider& c);
+    void Unplace(Collider& c);
+    void Rebuild(Rigidbody& b);
+    void BuildBodyShape(Rigidbody& b);
+    void ApplyBodySettings(Rigidbody& b);
+    void ApplyDamping(Rigidbody& b);
+    Rigidbody* FindBody(const Collider& c) const;
+    void ChildPose(const Collider& c, const Rigidbody& b, Vector3& position, Quaternion& rotation) const;
+    // World pose of a collider's shape, and the absolute lossy scale it is built for.
+    btTransform AlonePose(const Collider& c, Vector3& scale) const;
+    btTransform BodyPose(const Rigidbody& b) const;
+
+    void SyncColliders();
+    void SyncBodies();
+    // Wakes the dynamic bodies near a solid that is about to leave, so nothing sleeps on air.
+    void WakeBodiesAround(const btCollisionObject& object);
+    void Wake(Collider& c);
+    void Unwake(Collider& c);
+    void SettleAwake();
+    void WriteBack();
+
+    World& world;
+    std::unique_ptr<btCollisionConfiguration> configuration;
+    std::unique_ptr<ContactDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<ContactTracker> contacts;
+    LayerMatrix layers;
+    Vector3 gravityValue{0, -9.81f, 0};
+
+    // A registered collider (enabled, on an active object) beside its transform and the
+    // transform version Bullet last saw: the per-step scan reads one transform per collider
+    // and nothing else. A body's compound children are watched through their body.
+    struct Watch {
+        Transform* tf;
+        Collider* collider;
+        uint32_t version;
+        bool child;
+    };
+    std::vector<Watch> colliders;
+    std::vector<Rigidbody*> bodies;    // registered
+    // Alone objects awake, each with the step it was last woken for; kept apart from the
+    // colliders so settling them reads one small array.
+    struct Awake {
+        Collider* collider;
+        uint64_t step;
+    };
+    std::vector<Awake> awake;
+    std::vector<Collider*> moved;  // scratch of SyncColliders
+    std::vector<Ref<Collider>> dirtyColliders;
+    std::vector<Ref<Rigidbody>> dirtyBodies;
+    // Counts the steps run; objects are woken for step number `stepIndex` (the next one).
+    uint64_t stepIndex = 0;
+    float dampingStep = 0;  // step length the bodies' damping was computed for
+    bool flushing = false;
+};
+
+}  // namespace forge

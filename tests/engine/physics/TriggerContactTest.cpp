@@ -1,0 +1,386 @@
+// Trigger contacts: enter / stay / exit in order, contacts ending when a collider leaves, safe
+// callbacks that destroy or deactivate the other side, the layer matrix, and attribution of a
+// body's child colliders.
+#include <gtest/gtest.h>
+
+#include "ContactJournal.h"
+
+namespace physicstest {
+namespace {
+
+struct BulletCase {
+    const char* name;
+    bool kinematicBody;  // a kinematic Rigidbody, or a collider moved by its transform alone
+};
+
+class BulletThroughCapsules : public ::testing::TestWithParam<BulletCase> {};
+
+// A bullet of radius 0.1 flies along +z at 12.5 m/s (0.25 per step) through three soldiers
+// of radius 0.5 standing at z = 2, 4, 6. It overlaps each while |z - zc| < 0.6: five steps.
+TEST_P(BulletThroughCapsules, GetsEnterStayExitInOrderForEachCapsule) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    for (int i = 1; i <= 3; ++i) {
+        GameObject& soldier = world.CreateGameObject("Capsule" + std::to_string(i));
+        soldier.transform().SetPosition({0, 0, 2.0f * static_cast<float>(i)});
+        soldier.AddComponent<CapsuleCollider>();
+        soldier.AddComponent<ContactLog>().journal = &journal;
+    }
+    GameObject& bullet = world.CreateGameObject("Bullet");
+    auto& sphere = bullet.AddComponent<SphereCollider>();
+    sphere.SetRadius(0.1f);
+    sphere.SetIsTrigger(true);
+    if (GetParam().kinematicBody) bullet.AddComponent<Rigidbody>().SetIsKinematic(true);
+    bullet.AddComponent<Mover>().velocity = {0, 0, 12.5f};
+    bullet.AddComponent<ContactLog>().journal = &journal;
+
+    world.StepFrames(32);  // the bullet ends at z = 8
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 3; ++i) {
+        std::string c = "Capsule" + std::to_string(i);
+        expected.push_back("Bullet TriggerEnter " + c);
+        for (int k = 0; k < 4; ++k) expected.push_back("Bullet TriggerStay " + c);
+        expected.push_back("Bullet TriggerExit " + c);
+    }
+    EXPECT_EQ(Only(journal, "Bullet"), expected);
+    for (int i = 1; i <= 3; ++i) {
+        std::string c = "Capsule" + std::to_string(i);
+        EXPECT_EQ(Only(journal, c), (std::vector<std::string>{c + " TriggerEnter Bullet", c + " TriggerStay Bullet",
+                                                               c + " TriggerStay Bullet", c + " TriggerStay Bullet",
+                                                               c + " TriggerStay Bullet", c + " TriggerExit Bullet"}));
+    }
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().ContactCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bullets, BulletThroughCapsules,
+                         ::testing::Values(BulletCase{"MovedByTransform", false}, BulletCase{"KinematicBody", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a contact ends when one side leaves ------------------------------------------------------
+
+enum class Leave { DisableCollider, DeactivateObject, DestroyObject };
+
+struct LeaveCase {
+    const char* name;
+    Leave how;
+    bool leavingSideHearsExit;  // only a merely disabled collider's object is still there to hear it
+    int staysBeforeGone;        // a destroyed object is still there for the rest of its frame
+};
+
+class TriggerInsideLeavingCollider : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(TriggerInsideLeavingCollider, GetsAnExitOnce) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    GameObject& wall = world.CreateGameObject("Wall");
+    auto& box = wall.AddComponent<BoxCollider>();
+    box.SetSize({4, 4, 4});
+    wall.AddComponent<ContactLog>().journal = &journal;
+    GameObject& sensor = world.CreateGameObject("Sensor");
+    auto& ball = sensor.AddComponent<SphereCollider>();
+    ball.SetIsTrigger(true);
+    sensor.AddComponent<ContactLog>().journal = &journal;
+
+    world.StepFrames(2);
+    ASSERT_EQ(Count(journal, "Sensor TriggerEnter Wall"), 1);
+    journal.clear();
+
+    switch (GetParam().how) {
+        case Leave::DisableCollider:
+            box.SetEnabled(false);
+            break;
+        case Leave::DeactivateObject:
+            wall.SetActive(false);
+            break;
+        case Leave::DestroyObject:
+            world.Destroy(wall);
+            break;
+    }
+    // Disabling and deactivating end the contact at once; a destroy takes effect at the end
+    // of the frame, and the exit comes with it.
+    if (GetParam().how != Leave::DestroyObject) {
+        EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall"), 1);
+    }
+    world.StepFrames(3);
+
+    EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall"), 1);
+    EXPECT_EQ(Count(journal, "Wall TriggerExit Sensor"), GetParam().leavingSideHearsExit ? 1 : 0);
+    EXPECT_EQ(Count(journal, "Sensor TriggerStay Wall"), GetParam().staysBeforeGone);
+    EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall") + Count(journal, "Wall TriggerExit Sensor") +
+                  Count(journal, "Wall TriggerStay Sensor") + Count(journal, "Sensor TriggerStay Wall"),
+              static_cast<int>(journal.size()));
+
+    // Back again: a fresh enter.
+    if (GetParam().how == Leave::DisableCollider) box.SetEnabled(true);
+    if (GetParam().how == Leave::DeactivateObject) wall.SetActive(true);
+    if (GetParam().how != Leave::DestroyObject) {
+        world.StepFrames(1);
+        EXPECT_EQ(Count(journal, "Sensor TriggerEnter Wall"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, TriggerInsideLeavingCollider,
+                         ::testing::Values(LeaveCase{"DisableCollider", Leave::DisableCollider, true, 0},
+                                           LeaveCase{"DeactivateObject", Leave::DeactivateObject, false, 0},
+                                           LeaveCase{"DestroyObject", Leave::DestroyObject, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An enemy squad's trigger shrinks away around the commander standing at its centre: the
+// contact lasts while the radius is above 0 and ends in the step after it reaches 0.
+TEST(SphereTrigger, ShrinkingToZeroRadiusEndsTheContact) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    GameObject& commander = world.CreateGameObject("Commander");
+    commander.AddComponent<CapsuleCollider>();
+    commander.AddComponent<ContactLog>().journal = &journal;
+    GameObject& squad = world.CreateGameObject("Squad");
+    auto& area = squad.AddComponent<SphereCollider>();
+    area.SetRadius(3);
+    area.SetIsTrigger(true);
+
+    world.StepFrames(1);
+    ASSERT_EQ(journal, std::vector<std::string>{"Commander TriggerEnter Squad"});
+    for (float r = 2.5f; r > 0.01f; r -= 0.5f) {
+        area.SetRadius(r);
+        world.StepFrames(1);
+        ASSERT_EQ(journal.back(), "Commander TriggerStay Squad") << "radius " << r;
+    }
+    area.SetRadius(0);
+    world.StepFrames(1);
+    EXPECT_EQ(journal.back(), "Commander TriggerExit Squad");
+    size_t lines = journal.size();
+    world.StepFrames(3);
+    EXPECT_EQ(journal.size(), lines);
+    // Out of the world, not merely out of contact: rays pass through it too.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Commander");
+
+    area.SetRadius(1);  // grown back: in contact again
+    world.StepFrames(1);
+    EXPECT_EQ(journal.back(), "Commander TriggerEnter Squad");
+}
+
+// ---- callbacks that remove the other side -----------------------------------------------------
+
+// Two bullets reach the same soldier in one step; the first to hear of it destroys the soldier.
+// A destroy takes effect at the end of the frame: both bullets and the soldier still hear their
+// enters, and both bullets hear the exit when the soldier goes.
+TEST(TriggerCallbacks, DestroyingTheOtherObjectInsideEnterIsSafe) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    GameObject& soldier = world.CreateGameObject("Soldier");
+    soldier.AddComponent<CapsuleCollider>();
+    soldier.AddComponent<ContactLog>().journal = &journal;
+    for (const char* name : {"BulletA", "BulletB"}) {
+        GameObject& b = world.CreateGameObject(name);
+        b.transform().SetPosition({name[6] == 'A' ? -0.25f : 0.25f, 0, -2});  // side by side, apart
+        auto& s = b.AddComponent<SphereCollider>();
+        s.SetRadius(0.2f);
+        s.SetIsTrigger(true);
+        b.AddComponent<Mover>().velocity = {0, 0, 100};  // one step to the soldier
+        auto& log = b.AddComponent<ContactLog>();
+        log.journal = &journal;
+        log.onTriggerEnter = [&world](Collider& other) {
+            if (!other.gameObject().IsDestroyQueued()) world.Destroy(other.gameObject());
+        };
+    }
+    world.StepFrames(1);
+    EXPECT_EQ(Count(journal, "Soldier TriggerEnter BulletA"), 1);
+    EXPECT_EQ(Count(journal, "Soldier TriggerEnter BulletB"), 1);
+    EXPECT_EQ(Count(journal, "BulletA TriggerEnter Soldier"), 1);
+    EXPECT_EQ(Count(journal, "BulletB TriggerEnter Soldier"), 1);
+    EXPECT_EQ(Count(journal, "BulletA TriggerExit Soldier"), 1);
+    EXPECT_EQ(Count(journal, "BulletB TriggerExit Soldier"), 1);
+    EXPECT_EQ(Count(journal, "Soldier TriggerExit BulletA"), 0);  // on its way out
+    journal.clear();
+    world.StepFrames(3);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().ContactCount(), 0u);
+    EXPECT_TRUE(world.AuditLeftovers().empty());
+}
+
+// Deactivation is immediate (a pool takes a bullet back that way): the soldier is gone before
+// its own enter is due, and the second bullet's pending enter with it is dropped.
+TEST(TriggerCallbacks, DeactivatingTheOtherObjectInsideEnterDropsItsPendingCalls) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    std::vector<GameObject*> bullets;
+    for (const char* name : {"BulletA", "BulletB"}) {
+        GameObject& b = world.CreateGameObject(name);
+        b.transform().SetPosition({name[6] == 'A' ? -0.25f : 0.25f, 0, -2});
+        auto& s = b.AddComponent<SphereCollider>();
+        s.SetRadius(0.2f);
+        s.SetIsTrigger(true);
+        b.AddComponent<Mover>().velocity = {0, 0, 100};
+        auto& log = b.AddComponent<ContactLog>();
+        log.journal = &journal;
+        log.onTriggerEnter = [](Collider& other) { other.gameObject().SetActive(false); };
+    }
+    GameObject& soldier = world.CreateGameObject("Soldier");
+    soldier.AddComponent<CapsuleCollider>();
+    soldier.AddComponent<ContactLog>().journal = &journal;
+
+    world.StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"BulletA TriggerEnter Soldier", "BulletA TriggerExit Soldier"}));
+    soldier.SetActive(true);
+    journal.clear();
+    world.StepFrames(1);  // bullets have flown on; nothing is left in contact
+    EXPECT_TRUE(journal.empty());
+}
+
+// ---- the layer matrix -------------------------------------------------------------------------
+
+TEST(LayerMatrix, IgnoredLayerPairsNeverTouchAndChangesApplyAtRunTime) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    constexpr int kBullets = 8, kTeamA = 9, kTeamB = 10;
+    Physics::IgnoreLayerCollision(kBullets, kTeamA);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kTeamA, kBullets));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kBullets, kTeamB));
+
+    GameObject& friendly = world.CreateGameObject("Friend");
+    friendly.SetLayer(kTeamA);
+    friendly.AddComponent<CapsuleCollider>();
+    GameObject& enemy = world.CreateGameObject("Enemy");
+    enemy.SetLayer(kTeamB);
+    enemy.transform().SetPosition({3, 0, 0});
+    enemy.AddComponent<CapsuleCollider>();
+    GameObject& area = world.CreateGameObject("Blast");
+    area.SetLayer(kBullets);
+    auto& s = area.AddComponent<SphereCollider>();
+    s.SetRadius(5);
+    s.SetIsTrigger(true);
+    area.AddComponent<ContactLog>().journal = &journal;
+
+    world.StepFrames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Blast TriggerEnter Enemy", "Blast TriggerStay Enemy"}));
+    // The broadphase itself drops the pair: no manifold is made for it.
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().ContactCount(), 1u);
+
+    journal.clear();
+    Physics::IgnoreLayerCollision(kBullets, kTeamB, true);
+    Physics::IgnoreLayerCollision(kBullets, kTeamA, false);
+    world.StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Blast TriggerEnter Friend", "Blast TriggerExit Enemy"}));
+
+    // Moving an object to another layer refilters it too.
+    journal.clear();
+    enemy.SetLayer(kTeamA);
+    world.StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Blast TriggerStay Friend", "Blast TriggerEnter Enemy"}));
+}
+
+// ---- order and attribution --------------------------------------------------------------------
+
+TEST(ContactOrder, CallsFollowTheCollidersCreationOrder) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    // Made in this order, placed in another, so neither position nor Bullet's own order decides.
+    const float xs[] = {3, -2, 1, -4, 0};
+    for (int i = 0; i < 5; ++i) {
+        GameObject& g = world.CreateGameObject("Box" + std::to_string(i));
+        g.transform().SetPosition({xs[i], 0, 0});
+        g.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+    }
+    GameObject& sensor = world.CreateGameObject("Sensor");
+    auto& s = sensor.AddComponent<BoxCollider>();
+    s.SetSize({20, 2, 2});
+    s.SetIsTrigger(true);
+    sensor.AddComponent<ContactLog>().journal = &journal;
+    world.StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Sensor TriggerEnter Box0", "Sensor TriggerEnter Box1",
+                                                 "Sensor TriggerEnter Box2", "Sensor TriggerEnter Box3",
+                                                 "Sensor TriggerEnter Box4"}));
+}
+
+// Shapes that only touch (zero penetration) overlap, and go on overlapping while one slides
+// along the other: no enter/exit flicker from rounding.
+TEST(ContactOrder, TouchingWithoutPenetrationCountsAndDoesNotFlicker) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    GameObject& wall = world.CreateGameObject("Wall");
+    wall.transform().SetPosition({1, 0, 0});
+    wall.AddComponent<BoxCollider>().SetSize({1, 8, 10});
+    for (const char* name : {"Box", "Ball"}) {
+        GameObject& g = world.CreateGameObject(name);
+        bool box = name[1] == 'o';
+        // Faces at x = 0.5 touch the wall's face exactly.
+        g.transform().SetPosition({box ? 0.0f : 0.25f, box ? 0.0f : 3.0f, -3});
+        if (box) {
+            g.AddComponent<BoxCollider>().SetIsTrigger(true);
+        } else {
+            auto& s = g.AddComponent<SphereCollider>();
+            s.SetRadius(0.25f);
+            s.SetIsTrigger(true);
+        }
+        g.AddComponent<ContactLog>().journal = &journal;
+        g.AddComponent<Mover>().velocity = {0, 0, 3.1f};
+    }
+    world.StepFrames(60);  // z from -3 to 0.72, always along the wall
+    for (const char* name : {"Box", "Ball"}) {
+        std::string n = name;
+        EXPECT_EQ(Count(journal, n + " TriggerEnter Wall"), 1) << n;
+        EXPECT_EQ(Count(journal, n + " TriggerExit Wall"), 0) << n;
+        EXPECT_EQ(Count(journal, n + " TriggerStay Wall"), 59) << n;
+    }
+}
+
+// Two triggers touch each other too (a bomb's blast area and a pickup, say).
+TEST(ContactOrder, TwoTriggersOverlappingBothHearIt) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    for (const char* name : {"Blast", "Pickup"}) {
+        GameObject& g = world.CreateGameObject(name);
+        g.transform().SetPosition({name[0] == 'B' ? 0.0f : 0.8f, 0, 0});
+        g.AddComponent<SphereCollider>().SetIsTrigger(true);
+        g.AddComponent<ContactLog>().journal = &journal;
+    }
+    world.StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Blast TriggerEnter Pickup", "Pickup TriggerEnter Blast"}));
+}
+
+// A body's solid colliders on child objects: a trigger touching one of them names that child's
+// collider, and both the child's object and the body's object hear it. The body's own trigger
+// follows it as it falls and does not touch the body's own shapes.
+TEST(BodyColliders, ChildCollidersReportThemselvesToTheirObjectAndTheBody) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    GameObject& crate = world.CreateGameObject("Crate");
+    crate.transform().SetPosition({0, 10, 0});
+    crate.AddComponent<Rigidbody>();
+    crate.AddComponent<ContactLog>().journal = &journal;
+    auto& sense = crate.AddComponent<SphereCollider>();
+    sense.SetIsTrigger(true);
+    sense.SetRadius(1.2f);  // reaches into both parts
+    for (int side : {-1, 1}) {
+        GameObject& part = world.CreateGameObject(side < 0 ? "Left" : "Right", &crate.transform());
+        part.transform().SetLocalPosition({1.5f * static_cast<float>(side), 0, 0});
+        part.AddComponent<BoxCollider>();
+        part.AddComponent<ContactLog>().journal = &journal;
+    }
+    GameObject& gate = world.CreateGameObject("Gate");
+    gate.transform().SetPosition({1.5f, 5, 0});
+    auto& g = gate.AddComponent<BoxCollider>();
+    g.SetIsTrigger(true);
+    g.SetSize({0.5f, 0.2f, 2});
+
+    // Falling from 10, the right part (bottom at 9.5) reaches the gate (top at 5.1) after about 1 s.
+    for (int i = 0; i < 80 && Count(journal, "Right TriggerEnter Gate") == 0; ++i) world.StepFrames(1);
+    EXPECT_EQ(Count(journal, "Right TriggerEnter Gate"), 1);
+    EXPECT_EQ(Count(journal, "Crate TriggerEnter Gate"), 1);
+    EXPECT_EQ(Count(journal, "Left TriggerEnter Gate"), 0);
+    EXPECT_EQ(Count(journal, "Crate TriggerEnter Left"), 0);  // the body's trigger vs its own parts
+    EXPECT_EQ(Count(journal, "Crate TriggerEnter Crate"), 0);
+    ASSERT_NE(crate.GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_LT(crate.transform().position().y, 6.0f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-1.5f, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Left");
+    EXPECT_EQ(hit.rigidbody.Get(), crate.GetComponent<Rigidbody>());
+}
+
+}  // namespace
+}  // namespace physicstest
