@@ -250,6 +250,14 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 
 const char* DemangledName(const std::type_info& type);
 
+// The readable name of T, looked up once per type: reflection asks for it on every visit of a
+// field (each frame's state hash among them), and DemangledName searches a list.
+template <class T>
+const char* TypeNameOf() {
+    static const char* const name = DemangledName(typeid(T));
+    return name;
+}
+
 template <class T>
 bool RefAccepts(const Object* o) {
     return o == nullptr || dynamic_cast<const T*>(o) != nullptr;
@@ -312,7 +320,7 @@ void ReflectAdapter::operator()(const char* name, T& value) {
         };
         static_assert(sizeof(T) == sizeof(Words));
         auto* words = reinterpret_cast<Words*>(&value);
-        RefField f{&words->index, &words->generation, DemangledName(typeid(Target)),
+        RefField f{&words->index, &words->generation, TypeNameOf<Target>(),
                    &RefAccepts<Target>, kIsGameObject<Target>, !kIsGameObject<Target>};
         out.RefValue(name, f);
     } else if constexpr (IsVector<T>::value) {
@@ -324,7 +332,7 @@ void ReflectAdapter::operator()(const char* name, T& value) {
                          ReflectAdapter::VisitValue(v, "", (*static_cast<T*>(p))[i]);
                      },
                      [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
-                     DemangledName(typeid(E))};
+                     TypeNameOf<E>()};
         out.List(name, l);
     } else if constexpr (CustomFieldTraits<T>::known) {
         CustomField c{CustomFieldTraits<T>::tag, &value,
@@ -332,7 +340,7 @@ void ReflectAdapter::operator()(const char* name, T& value) {
                       [](void* p, FieldVisitor& v) { CustomFieldTraits<T>::VisitRefs(*static_cast<T*>(p), v); }};
         out.Custom(name, c);
     } else if constexpr (Reflectable<T>) {
-        RecordAccess r{&value, DemangledName(typeid(T)),
+        RecordAccess r{&value, TypeNameOf<T>(),
                        [](void* p, FieldVisitor& v) {
                            ReflectAdapter a{v};
                            static_cast<T*>(p)->Reflect(a);
@@ -386,7 +394,7 @@ void ReflectAdapter::Method(const char* name, R (C::*method)(A...)) {
         b.argKind = detail::ArgKindOf<Arg>();
         if constexpr (IsRef<detail::Bare<Arg>>::value) {
             using Target = typename detail::Bare<Arg>::element_type;
-            b.refTargetType = DemangledName(typeid(Target));
+            b.refTargetType = TypeNameOf<Target>();
             b.refAccepts = &RefAccepts<Target>;
             b.refTargetIsGameObject = kIsGameObject<Target>;
         }

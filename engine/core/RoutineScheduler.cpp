@@ -217,23 +217,18 @@ void RoutineScheduler::OnException(uint32_t id, const std::string& what) {
     LogError("a routine of '" + owner + "' stopped on an exception: " + what);
 }
 
-void RoutineScheduler::ResumeAfterFixedStep() {
-    // Waits registered while these resume belong to the next step.
+void RoutineScheduler::ResumeBatch(std::vector<QueuedEntry>& queue) {
+    // Waits registered while these resume go to the queue afresh, for the next step or frame.
     std::vector<QueuedEntry> batch;
-    batch.swap(fixedStep);
+    batch.swap(queue);
     for (const QueuedEntry& e : batch) {
         if (e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
     }
 }
 
-void RoutineScheduler::ResumeEndOfFrame() {
-    // A wait for the end of the frame begun during this very phase goes to the next frame's end.
-    std::vector<QueuedEntry> batch;
-    batch.swap(endOfFrame);
-    for (const QueuedEntry& e : batch) {
-        if (e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
-    }
-}
+void RoutineScheduler::ResumeAfterFixedStep() { ResumeBatch(fixedStep); }
+
+void RoutineScheduler::ResumeEndOfFrame() { ResumeBatch(endOfFrame); }
 
 void RoutineScheduler::ResumeAfterUpdate() {
     const TimeState& t = world.time();

@@ -103,6 +103,7 @@ private:
     uint32_t Current() const;
     TimedEntry MakeTimed(double wakeAt);
     void RunInvokes();
+    void ResumeBatch(std::vector<QueuedEntry>& queue);
 
     World& world;
     std::vector<Slot> slots{Slot{}};  // id 0 means none
