@@ -1,6 +1,7 @@
 // The road demo scene loads and its boundary sweeps: the two strips meet at the marker.
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/spline/Spline.h"
