@@ -10,6 +10,7 @@
 #include "game/core/Progress.h"
 #include "game/services/CameraManager.h"
 #include "game/services/ObjectPooler.h"
+#include "game/services/TakeEffect.h"
 #include "game/squad/BarrelScript.h"
 #include "game/squad/EnemyController.h"
 #include "game/squad/EnemyManager.h"
@@ -170,8 +171,10 @@ void PlayerController::ApplyGate(forge::Collider& other) {
 }
 
 void PlayerController::AimCollectEffect(forge::GameObject& effect, bool right) {
-    (void)effect;
-    (void)right;
+    if (auto* take = effect.GetComponent<TakeEffect>()) {
+        take->Target = &gameObject();
+        take->Right = right;
+    }
 }
 
 void PlayerController::OnTriggerEnter(forge::Collider& other) {

@@ -214,12 +214,23 @@ TEST_F(SquadScene, TheFinishRunSetsTheRewardAndEndsInAWin) {
 
 TEST_F(SquadScene, WalkingIntoWaterBeforeTheFinishLoses) {
     Squad().MakeSoldiers(9);
-    const int splashes = ActiveCopies("Splash");
-    StepUntil(1, [] { return false; });
-    ASSERT_TRUE(WalkUntil(-1, 0, 10, [&] { return Gm().isLost || Gm().isWin; }));
+    world->StepSeconds(1);
+    int splashesSeen = 0;
+    ASSERT_TRUE(WalkUntil(-1, 0, 10, [&] {
+        splashesSeen = std::max(splashesSeen, ActiveCopies("Splash"));
+        return Gm().isLost || Gm().isWin;
+    }));
     EXPECT_TRUE(Gm().isLost);
     EXPECT_FALSE(Commander().IsFinal());
-    EXPECT_GE(ActiveCopies("Splash"), std::min(splashes + 9, 64)) << "each soldier at the rim fell in";
+    // Each soldier at the rim fell in, one a frame, and lies under the squad's own object.
+    EXPECT_EQ(Squad().transform().childCount(), 9u);
+    for (size_t i = 0; i < Squad().transform().childCount(); ++i) {
+        auto* fallen = Squad().transform().GetChild(i).gameObject().GetComponent<game::SoldierController>();
+        EXPECT_TRUE(fallen->Box->enabled());
+        EXPECT_FALSE(fallen->Capsule->enabled());
+        EXPECT_EQ(fallen->gameObject().layer(), 0);
+    }
+    EXPECT_GT(splashesSeen, 0);
     EXPECT_EQ(Squad().NumberOfSoldiers, 1);
     EXPECT_FALSE(Squad().PlayerModel->gameObject().GetComponent<game::SoldierController>()->Body->activeSelf())
         << "the sinking commander's body is gone";
