@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -341,5 +342,6 @@ void PlayerController::Dead(bool Sinking) {
 }
 
 FORGE_COMPONENT(PlayerController);
+FORGE_SERVICE(PlayerController, init);
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -254,5 +255,6 @@ void PlayerManager::CollideWithEnemy(bool isTrigger, SoldierListRef Enemy) {
 }
 
 FORGE_COMPONENT(PlayerManager);
+FORGE_SERVICE(PlayerManager, init);
 
 }  // namespace game
