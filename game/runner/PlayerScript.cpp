@@ -36,9 +36,16 @@ void PlayerScript::Start() {
     if (CameraManager* rig = CameraManager::cm.Get()) rig->camControl.CameraTarget = &transform();
     speedLine = SpeedLinesScritp::Inst.Get();
     if (SpeedLinesScritp* lines = speedLine.Get()) lines->Hide();
+    rig = gameObject().GetComponentInChildren<forge::Animator>();
 }
 
-void PlayerScript::Update() { Control(); }
+void PlayerScript::Update() {
+    Control();
+    if (forge::Animator* animator = rig.Get()) {
+        const bool running = StartPlaying && !(Finished && transform().position().z >= FinalZPos);
+        animator->SetFloat("Speed", running ? 1.0f : 0.0f);
+    }
+}
 
 void PlayerScript::Control() {
     if (!StartPlaying) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Slot.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -115,6 +116,8 @@ private:
     bool Finished = false;
     bool StartPlaying = false;
     forge::Ref<SpeedLinesScritp> speedLine;
+    // The runner's own rig, if it has one, runs while the runner does.
+    forge::Ref<forge::Animator> rig;
 };
 
 }  // namespace game

@@ -1,0 +1,34 @@
+#include "game/ui/WinLoseEffects.h"
+
+#include "engine/core/ComponentType.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+
+void WinLoseEffects::OnEnable() {
+    GameManager::onWin.Subscribe(this, &WinLoseEffects::Win);
+    GameManager::onLose.Subscribe(this, &WinLoseEffects::Lose);
+}
+
+void WinLoseEffects::OnDisable() {
+    GameManager::onWin.Unsubscribe(this, &WinLoseEffects::Win);
+    GameManager::onLose.Unsubscribe(this, &WinLoseEffects::Lose);
+}
+
+void WinLoseEffects::Start() {
+    if (forge::GameObject* confetti = Confetti.Get()) confetti->SetActive(false);
+}
+
+void WinLoseEffects::Win() {
+    // Off and on again: every effect under it starts from the beginning.
+    if (forge::GameObject* confetti = Confetti.Get()) {
+        confetti->SetActive(false);
+        confetti->SetActive(true);
+    }
+}
+
+void WinLoseEffects::Lose() { forge::Log("Lose"); }
+
+FORGE_COMPONENT(WinLoseEffects);
+
+}  // namespace game
