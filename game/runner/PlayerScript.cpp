@@ -6,6 +6,7 @@
 
 #include "engine/audio/Haptics.h"
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -30,6 +31,10 @@ float PointerFraction() {
 
 void PlayerScript::Awake() { init = this; }
 
+void PlayerScript::Listen(forge::Listeners<PlayerScript>& on) { on(GameManager::onLose, &PlayerScript::Lost); }
+
+void PlayerScript::Lost() { Stopped = true; }
+
 void PlayerScript::Start() {
     PosHisto.assign(1, transform().position().x);
     for (int i = 0; i < InitialCount; ++i) Grow(false);
@@ -42,12 +47,13 @@ void PlayerScript::Start() {
 void PlayerScript::Update() {
     Control();
     if (forge::Animator* animator = rig.Get()) {
-        const bool running = StartPlaying && !(Finished && transform().position().z >= FinalZPos);
+        const bool running = StartPlaying && !Stopped && !(Finished && transform().position().z >= FinalZPos);
         animator->SetFloat("Speed", running ? 1.0f : 0.0f);
     }
 }
 
 void PlayerScript::Control() {
+    if (Stopped) return;
     if (!StartPlaying) {
         WaitingToStart();
         return;
@@ -235,5 +241,6 @@ forge::Routine PlayerScript::FinalScenario() {
 }
 
 FORGE_COMPONENT(PlayerScript);
+FORGE_SERVICE(PlayerScript, init);
 
 }  // namespace game

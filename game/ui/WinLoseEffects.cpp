@@ -5,14 +5,9 @@
 
 namespace game {
 
-void WinLoseEffects::OnEnable() {
-    GameManager::onWin.Subscribe(this, &WinLoseEffects::Win);
-    GameManager::onLose.Subscribe(this, &WinLoseEffects::Lose);
-}
-
-void WinLoseEffects::OnDisable() {
-    GameManager::onWin.Unsubscribe(this, &WinLoseEffects::Win);
-    GameManager::onLose.Unsubscribe(this, &WinLoseEffects::Lose);
+void WinLoseEffects::Listen(forge::Listeners<WinLoseEffects>& on) {
+    on(GameManager::onWin, &WinLoseEffects::Win);
+    on(GameManager::onLose, &WinLoseEffects::Lose);
 }
 
 void WinLoseEffects::Start() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Listeners.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -11,8 +12,7 @@ public:
     void Win();
     void Lose();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    static void Listen(forge::Listeners<WinLoseEffects>& on);
     void Start() override;
 
     template <class V>
