@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace game {
@@ -241,5 +242,6 @@ forge::Vector3 HCG::CalculateCurve_3Points(float t, forge::Vector3 p0, forge::Ve
 }
 
 FORGE_COMPONENT(HCG);
+FORGE_SERVICE(HCG, hCG);
 
 }  // namespace game

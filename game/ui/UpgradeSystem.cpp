@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/store/SavedValues.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Progress.h"
@@ -145,5 +146,6 @@ int UpgradeSystem::GetUpgradeLevel(const std::string& UpgradName) const {
 }
 
 FORGE_COMPONENT(UpgradeSystem);
+FORGE_SERVICE(UpgradeSystem, init);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/Listeners.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SavedValues.h"
@@ -23,13 +24,9 @@ namespace {
 class UpgradeEars : public forge::Component {
 public:
     int upgrades = 0, shows = 0;
-    void OnEnable() override {
-        UpgradeSystem::onUpgrade.Subscribe(this, &UpgradeEars::Upgraded);
-        UpgradeSystem::onShowValues.Subscribe(this, &UpgradeEars::Shown);
-    }
-    void OnDisable() override {
-        UpgradeSystem::onUpgrade.Unsubscribe(this, &UpgradeEars::Upgraded);
-        UpgradeSystem::onShowValues.Unsubscribe(this, &UpgradeEars::Shown);
+    static void Listen(forge::Listeners<UpgradeEars>& on) {
+        on(UpgradeSystem::onUpgrade, &UpgradeEars::Upgraded);
+        on(UpgradeSystem::onShowValues, &UpgradeEars::Shown);
     }
     void Upgraded() { ++upgrades; }
     void Shown() { ++shows; }
