@@ -56,7 +56,12 @@ public:
     const NavBakeReport& LastBake() const { return report; }
     size_t RecastBakes() const { return recastBakes; }
     size_t CacheHits() const { return cacheHits; }
-    void ClearCache() { cache.clear(); cacheOrder.clear(); }
+    // Forgets every bake: the next one runs Recast even for the geometry loaded now.
+    void ClearCache() {
+        cache.clear();
+        cacheOrder.clear();
+        loadedKey.reset();
+    }
 
     // The nearest point of the navmesh within `maxDistance` of `point`.
     bool SamplePosition(const Vector3& point, float maxDistance, Vector3& out) const;

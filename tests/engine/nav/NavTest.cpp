@@ -6,6 +6,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshGeometry.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/nav/NavMeshView.h"
+#include "engine/render/DrawList.h"
 #include "engine/physics/BoxCollider.h"
 
 using namespace forge;
@@ -215,6 +217,35 @@ TEST(NavAgents, AnAgentOffTheNavmeshSaysSoOnceAndStays) {
     world.StepFrames(60 * 4);
     EXPECT_TRUE(agent.isOnNavMesh());
     EXPECT_LT(Distance(Flat(agent.transform().position()), {5, 0, 5}), 0.2f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
+    World world;
+    MakeLevel(world, {{{0, 1, 0}, {4, 2, 4}}});
+    NavSystem& nav = world.GetSystem<NavSystem>();
+    world.Step();
+    nav.SetShowNavMesh(true);
+    GameObject* view = world.Find("NavMesh View");
+    ASSERT_NE(view, nullptr);
+    auto* renderer = view->GetComponent<NavMeshView>();
+    ASSERT_NE(renderer, nullptr);
+    DrawList list;
+    renderer->Collect(ViewInfo{}, list);
+    const size_t fill = nav.DebugTriangles().size(), edges = nav.DebugEdges().size() / 2;
+    ASSERT_GT(fill, 0u);
+    ASSERT_EQ(list.transparent.size(), 1u);
+    EXPECT_EQ(list.transparent[0].vertexCount, fill + 6 * edges);
+    // The cover lies on the floor and leaves the crate's footprint (grown by the agent radius) open.
+    for (const Vector3& p : nav.DebugTriangles()) {
+        EXPECT_NEAR(p.y, 0, 0.3f);
+        EXPECT_FALSE(std::abs(p.x) < 1.9f && std::abs(p.z) < 1.9f) << p.x << ", " << p.z;
+    }
+    nav.SetShowNavMesh(false);
+    EXPECT_FALSE(view->activeSelf());
 }
 
 }  // namespace
