@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/ScreenRect.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -159,5 +160,6 @@ std::vector<forge::Ref<forge::GameObject>> ObjectPooler::CopiesOf(std::string_vi
 }
 
 FORGE_COMPONENT(ObjectPooler);
+FORGE_SERVICE(ObjectPooler, Instance);
 
 }  // namespace game
