@@ -5,9 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/render/TestWindow.h"
-#include "engine/render/XvfbServer.h"
+#include "engine/platform/Platform.h"
+#include "TestWindow.h"
+#include "XvfbServer.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineMesh.h"
 
