@@ -108,9 +108,11 @@ TEST(CheckFiles, GivesOneMessagePerBadFile) {
     ContentDir outside("_outside");  // another folder: not content
     outside.Write("stray.json", "{}");
     std::string root = dir.root.generic_string();
-    std::vector<std::string> problems = forge::CheckFiles(
-        dir.root, {root + "/levels/one.json", root + "/prefabs/good.json", root + "/prefabs/bad.json",
-                   root + "/prefabs/uses-bad.json", root + "/prefabs/none.json", outside.root.generic_string() + "/stray.json"});
+    std::vector<std::string> problems =
+        forge::CheckFiles(dir.root, {root + "/levels/one.json", root + "/prefabs/good.json", root + "/prefabs/bad.json",
+                                     root + "/prefabs/uses-bad.json", root + "/prefabs/none.json",
+                                     outside.root.generic_string() + "/stray.json"})
+            .problems;
     std::string bad = dir.Shown("prefabs/bad.json") + ": /components/0/Value: expected an integer, got \"3\"";
     EXPECT_EQ(problems, (std::vector<std::string>{bad, bad, root + "/prefabs/none.json: file not found",
                                                   outside.root.generic_string() + "/stray.json: not inside the content folder " + root}));

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "game/services/ObjectPooler.h"
+#include "tests/support/TempContentDir.h"
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts heap allocations while a test asks for it, to show that a hand-out makes none.
@@ -38,16 +39,10 @@ namespace {
 class Pools : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("tapforge-pool-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(root);
-        std::ofstream(root / "bill.json") << R"({"name": "Bill", "children": [{"name": "Face"}]})";
-        content = std::make_unique<forge::Content>(root);
+        folder.Write("bill.json", R"({"name": "Bill", "children": [{"name": "Face"}]})");
+        content = std::make_unique<forge::Content>(folder.Path());
     }
-    void TearDown() override {
-        content.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { content.reset(); }
     Pool MakePool(std::string tag, int size, Expansion expansion = Expansion::None,
                   game::StartingTime when = game::StartingTime::OnCreate) {
         Pool p;
@@ -70,7 +65,7 @@ protected:
     }
 
     forge::World world;
-    std::filesystem::path root;
+    forge::test::TempContentDir folder{"tapforge-pool"};
     std::unique_ptr<forge::Content> content;
 };
 
