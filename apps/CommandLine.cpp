@@ -44,29 +44,32 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     RunOptions& run = command.run;
     run = defaults;
 
-    CLI::App app{"tapforge: a casual 3D game for touch-screen phones"};
+    CLI::App app{"tapforge: a casual 3D game for touch-screen phones", "tapforge"};
     app.require_subcommand(0, 1);
     std::string content = run.contentDir.string();
     std::optional<std::string> save;
     std::string frames, seconds, seed, atFrame, level;
 
-    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
-    app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)");
+    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory)->type_name("DIR");
+    app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")->type_name("FILE");
 
     CLI::App* play = app.add_subcommand("play", "play a scene (the default): squad, stack, runner or demo");
     play->fallthrough();
     play->add_option("scene", run.scene, "scene name");
     for (CLI::App* target : {&app, play}) {
         target->add_flag("--headless", run.headless, "run without a window");
-        target->add_option("--frames", frames, "stop after this many frames");
-        target->add_option("--seconds", seconds, "stop after this many seconds of game time");
-        target->add_option("--seed", seed, "random seed (0 to 2^64-1)");
-        target->add_option("--level", level, "start at this level (1 is the first), leaving the save as it is");
-        target->add_option("--record", run.recordPath, "write the input received to this file, frame by frame");
-        target->add_option("--replay", run.replayPath, "feed back a recorded input");
+        target->add_option("--frames", frames, "stop after this many frames")->type_name("N");
+        target->add_option("--seconds", seconds, "stop after this many seconds of game time")->type_name("S");
+        target->add_option("--seed", seed, "random seed (0 to 2^64-1)")->type_name("N");
+        target->add_option("--level", level, "start at this level (1 is the first), leaving the save as it is")
+            ->type_name("N");
+        target->add_option("--record", run.recordPath, "write the input received to this file, frame by frame")
+            ->type_name("FILE");
+        target->add_option("--replay", run.replayPath, "feed back a recorded input")->type_name("FILE");
         target->add_flag("--log", run.log, "print the game's log lines");
-        target->add_option("--screenshot", run.screenshotPath, "write a PNG of one frame (needs a window)");
-        target->add_option("--at-frame", atFrame, "the frame --screenshot captures (default 1)");
+        target->add_option("--screenshot", run.screenshotPath, "write a PNG of one frame (needs a window)")
+            ->type_name("FILE");
+        target->add_option("--at-frame", atFrame, "the frame --screenshot captures (default 1)")->type_name("N");
     }
 
     CLI::App* prefs = app.add_subcommand("prefs", "list every saved key, its type and value; changes nothing");
