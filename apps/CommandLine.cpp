@@ -50,7 +50,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     std::optional<std::string> save;
     std::string frames, seconds, seed, atFrame, level;
 
-    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory)->type_name("DIR");
+    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
     app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")->type_name("FILE");
 
     CLI::App* play = app.add_subcommand("play", "play a scene (the default): squad, stack, runner or demo");
