@@ -52,13 +52,17 @@ private:
     std::optional<std::string> previous;
 };
 
-// Start, win, collect: a whole squad level played by taps.
+// Start, win, collect: a whole squad level played with the joystick held forward, which runs the
+// commander through the level and over all ten finish plates.
 constexpr const char* kWinningTaps =
     "tapforge-input 1\n"
     "5 0.0166666675 d 225 400 u 225 400\n"
-    "20 0.0166666675 d 328 576 u 328 576\n"
-    "40 0.0166666675 d 225 288 u 225 288\n"
-    "90 0.0166666675\n";
+    "10 0.0166666675 d 225 200\n"
+    "11 0.0166666675 m 225 300\n"
+    "1500 0.0166666675 u 225 300\n"
+    "1520 0.0166666675 d 225 288 u 225 288\n"
+    "1560 0.0166666675\n";
+constexpr uint64_t kWinningFrames = 1560;
 
 class Program : public ::testing::Test {
 protected:
@@ -97,7 +101,7 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     first.recordPath = (dir / "recorded.rec").string();
     auto a = Run(first);
     ASSERT_EQ(a.exitCode, 0);
-    EXPECT_EQ(a.frames, 90u);
+    EXPECT_EQ(a.frames, 1560u);
 
     auto second = Options("b.db");
     second.replayPath = (dir / "recorded.rec").string();
@@ -108,12 +112,12 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
 
     // The play banked its level money in each run's own save.
     std::string listing = Prefs(dir / "b.db");
-    EXPECT_NE(listing.find("Money\tint\t70"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Money\tint\t100"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Level\tint\t1"), std::string::npos) << listing;
 
     auto other = Options("c.db");
     other.seed = 10;
-    other.frames = 90;
+    other.frames = kWinningFrames;
     EXPECT_NE(Run(other).stateHash, a.stateHash) << "a run without the input is another game";
 }
 
@@ -158,7 +162,11 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
         {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
-        {[](auto& o) { o.level = 4; }, "has levels 1 to 3, not 4"},
+        {[](auto& o) {
+             o.scene = "runner";
+             o.level = 4;
+         },
+         "the scene 'runner' has levels 1 to 3, not 4"},
         {[](auto& o) {
              o.scene = "demo";
              o.level = 1;
@@ -285,32 +293,36 @@ TEST_F(Program, PrefsChangesNothing) {
 }
 
 TEST_F(Program, LevelStartsThereAndLeavesTheSaveAlone) {
-    auto o = Options("progress.db");
-    o.frames = 2;
-    ASSERT_EQ(Run(o).exitCode, 0);
     {
         auto store = forge::KeyValueStore::Open(dir / "progress.db").store;
+        ASSERT_TRUE(store);
         store->SetInt("Level", 7);
         store->SetInt("Money", 40);
     }
     const std::string before = ReadBytes(dir / "progress.db");
-    dir.Write("win.rec", kWinningTaps);
+    // The development key S adds money: a change the run must keep to itself.
+    dir.Write("money.rec", "tapforge-input 1\n5 0.0166666675 k S\n6 0.0166666675 K S\n10 0.0166666675\n");
+    uint64_t firstHash = 0;
     for (int level : {1, 2, 3}) {
         SCOPED_TRACE(level);
         auto play = Options("progress.db");
+        play.scene = "runner";
         play.level = level;
-        play.replayPath = (dir / "win.rec").string();  // wins and banks money
+        play.replayPath = (dir / "money.rec").string();
         std::string said;
         auto report = Run(play, nullptr, &said);
         ASSERT_EQ(report.exitCode, 0);
-        EXPECT_EQ(report.level, level + 1) << "won the level it started at";
+        EXPECT_EQ(report.level, level);
         EXPECT_NE(said.find("starting at level " + std::to_string(level)), std::string::npos) << said;
+        if (level == 1) firstHash = report.stateHash;
+        else EXPECT_NE(report.stateHash, firstHash) << "another level is another game";
     }
     EXPECT_EQ(ReadBytes(dir / "progress.db"), before);
     EXPECT_EQ(Prefs(dir / "progress.db"), "Level\tint\t7\nMoney\tint\t40\n");
 
     // Without a save yet, none is made.
     auto fresh = Options("fresh.db");
+    fresh.scene = "runner";
     fresh.level = 2;
     fresh.frames = 2;
     auto report = Run(fresh);
