@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelSystemManager.h"
 #include "game/core/Progress.h"
+#include "game/runner/PlayerScript.h"
 
 using game::GameManager;
 using game::Progress;
@@ -158,8 +159,10 @@ TEST_F(PlayThrough, NextWithoutCollectLeavesTheMoney) {
     Start("runner");
     world->Step();
     TapAt(kTapToPlay);
-    TapAt(kLevelWin);
-    EXPECT_EQ(Progress::LevelMoney, 50) << "the runner adds its level money";
+    game::PlayerScript::init->FinishScenario();
+    world->StepSeconds(0.85f);
+    EXPECT_TRUE(Gm().isWin);
+    EXPECT_EQ(Progress::LevelMoney, 40) << "the runner adds ten per part of its chain";
     TapAt(kNext);
     EXPECT_EQ(Progress::Money, 0);
     world->Step();
