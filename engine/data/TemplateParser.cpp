@@ -200,7 +200,7 @@ uint32_t TemplateParser::NewNode(int32_t parent, const JsonPath& where) {
                         " objects in one file (objects of nested prefabs count too)");
     tree->nodes.emplace_back();
     tree->nodes.back().parent = parent;
-    incomplete.push_back(false);
+    incomplete.resize(tree->nodes.size(), false);
     return static_cast<uint32_t>(tree->nodes.size() - 1);
 }
 
@@ -371,6 +371,7 @@ uint32_t TemplateParser::CloneTree(const ObjectTree& inner, int32_t parent, cons
         Fail(where, "more than " + std::to_string(content.Limits().maxObjects) +
                         " objects in one file (objects of nested prefabs count too)");
     tree->nodes.reserve(base + inner.nodes.size());
+    incomplete.resize(base + inner.nodes.size(), false);
     for (const TreeNode& src : inner.nodes) {
         TreeNode n;
         n.name = src.name;
