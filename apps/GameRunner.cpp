@@ -12,7 +12,6 @@
 #include "engine/data/Content.h"
 #include "engine/data/Scene.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/store/SavedValues.h"
 #include "game/core/LevelSystemManager.h"
@@ -21,12 +20,6 @@ namespace tapforge {
 
 namespace {
 constexpr uint64_t kDefaultHeadlessFrames = 600;  // ten seconds of play when nothing says how long
-
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
 
 // Why a file cannot be written at `path` (made or replaced), or "". A path that is there must
 // be a regular file: writing to a FIFO would wait for a reader, and a device is not ours.
@@ -65,8 +58,7 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     if (std::string e = CheckArguments(); !e.empty()) return stop(e);
     if (std::string e = LoadInputs(); !e.empty()) return stop(e);
     if (std::string e = OpenSave(out); !e.empty()) return stop(e);
-    MakeWorld(out);
-    if (!options.screenshotPath.empty() && !report.windowed) return stop("--screenshot needs a window, and none opened");
+    if (std::string e = MakeWorld(); !e.empty()) return stop(e);
     if (std::string e = StartRecording(); !e.empty()) return stop(e);
     if (std::string e = StartScene(out); !e.empty()) return stop(e);
     Play(Length(out));
@@ -121,8 +113,7 @@ std::string GameRunner::LoadInputs() {
     if (!scene) return scene.error;
 
     wantWindow = !options.headless;
-    if (!options.screenshotPath.empty() && (!wantWindow || !HasDisplay()))
-        return "--screenshot needs a window (a display, and no --headless)";
+    if (!options.screenshotPath.empty() && !wantWindow) return "--screenshot needs a window (no --headless)";
     return "";
 }
 
@@ -141,11 +132,7 @@ std::string GameRunner::OpenSave(std::ostream& out) {
     return "";
 }
 
-void GameRunner::MakeWorld(std::ostream& out) {
-    if (wantWindow && !HasDisplay()) {
-        out << "tapforge: no display found, running headless\n";
-        wantWindow = false;
-    }
+std::string GameRunner::MakeWorld() {
     forge::WorldSettings settings;
     settings.seed = options.seed;
     world = std::make_unique<forge::World>(settings);
@@ -153,15 +140,19 @@ void GameRunner::MakeWorld(std::ostream& out) {
     world->GetSystem<forge::SavedValues>().Use(std::move(save.store));
 
     if (wantWindow) {
-        if (OpenGameWindow(*world)) {
+        std::string why;
+        if (OpenGameWindow(*world, why)) {
             report.windowed = true;
+        } else if (options.screenshotPath.empty()) {
+            noWindow = why.empty() ? "it could not open" : why;
         } else {
-            out << "tapforge: the window could not open, running headless\n";
+            return "--screenshot needs a window, and none opened (" + why + ")";
         }
     }
     if (report.windowed && !options.screenshotPath.empty())
         world->GetSystem<forge::RenderSystem>().RequestScreenshotAtFrame(options.screenshotPath,
                                                                          std::max<uint64_t>(1, options.screenshotFrame));
+    return "";
 }
 
 std::string GameRunner::StartRecording() {
@@ -186,17 +177,24 @@ std::string GameRunner::StartScene(std::ostream&) {
 }
 
 RunLength GameRunner::Length(std::ostream& out) const {
-    if (options.frames) return RunLength::Frames(*options.frames);
-    if (options.seconds) return RunLength::Seconds(*options.seconds);
-    if (replay) return RunLength::Frames(replay->frames.empty() ? 0 : replay->frames.back().frame);
-    if (!options.screenshotPath.empty()) return RunLength::Frames(std::max<uint64_t>(1, options.screenshotFrame));
-    if (report.windowed) return RunLength::UntilClosed();
-    out << "tapforge: running headless for " << kDefaultHeadlessFrames << " frames (use --frames or --seconds)\n";
-    return RunLength::Frames(kDefaultHeadlessFrames);
+    RunLength length = RunLength::UntilClosed();
+    if (options.frames) length = RunLength::Frames(*options.frames);
+    else if (options.seconds) length = RunLength::Seconds(*options.seconds);
+    else if (replay) length = RunLength::Frames(replay->frames.empty() ? 0 : replay->frames.back().frame);
+    else if (!options.screenshotPath.empty()) length = RunLength::Frames(std::max<uint64_t>(1, options.screenshotFrame));
+    const bool defaultLength = !length.Bounded() && !report.windowed;
+    if (defaultLength) length = RunLength::Frames(kDefaultHeadlessFrames);
+    if (!noWindow.empty() || defaultLength) {
+        // One line says how this run goes: why there is no window, and for how long it runs.
+        out << "tapforge: " << (noWindow.empty() ? "" : "no window (" + noWindow + "), ") << "running headless";
+        if (defaultLength) out << " for " << kDefaultHeadlessFrames << " frames (use --frames or --seconds)";
+        out << "\n";
+    }
+    return length;
 }
 
 void GameRunner::Play(const RunLength& length) {
-    auto* window = report.windowed ? dynamic_cast<forge::SdlWindow*>(world->backends().window.get()) : nullptr;
+    forge::WindowBackend* window = report.windowed ? world->backends().window.get() : nullptr;
     auto last = std::chrono::steady_clock::now();
     while (!length.Reached(world->time())) {
         if (window) {

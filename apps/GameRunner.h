@@ -67,7 +67,7 @@ private:
     std::string CheckArguments() const;
     std::string LoadInputs();
     std::string OpenSave(std::ostream& out);
-    void MakeWorld(std::ostream& out);
+    std::string MakeWorld();
     std::string StartRecording();
     std::string StartScene(std::ostream& out);
     RunLength Length(std::ostream& out) const;
@@ -76,6 +76,7 @@ private:
 
     RunOptions options;
     bool wantWindow = false;
+    std::string noWindow;  // why the window did not open, said once with the run's length
     std::unique_ptr<forge::Content> content;
     forge::LoadResult<forge::Scene> scene;
     std::optional<forge::InputRecording> replay;

@@ -10,6 +10,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/services/CameraManager.h"
@@ -65,6 +67,11 @@ void PlayerScript::Control() {
 
 void PlayerScript::WaitingToStart() {
     if (!forge::Input::GetMouseButtonDown(0)) return;
+    // A press on a screen button (the upgrade menu's, or its sheet's) is the button's, not the
+    // first touch of the run.
+    if (forge::UISystem* ui = world().FindSystem<forge::UISystem>()) {
+        if (dynamic_cast<forge::Button*>(ui->WidgetAt(world().input().pointerPosition))) return;
+    }
     initPos = PointerFraction();
     StartPlaying = true;
     if (GameManager* gm = GameManager::inst.Get()) gm->StartGame();

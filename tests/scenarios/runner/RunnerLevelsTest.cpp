@@ -159,3 +159,68 @@ TEST_F(RunnerScene, FinishingWithSevenPartsBanksSeventyAndWinsWithConfetti) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a recording kept in the tests leads to, replayed from a fresh start.
+struct Outcome {
+    std::vector<uint64_t> hashes;
+    bool sawWin = false, sawLoss = false;
+    int money = 0, level = 0;
+    std::vector<std::string> levelsLive;
+    std::vector<std::string> leftovers, errors;
+};
+
+Outcome Replay(const std::string& file) {
+    Outcome out;
+    std::string error;
+    auto recording = forge::InputRecording::Load(kReplays + file, error);
+    EXPECT_TRUE(recording) << error;
+    if (!recording) return out;
+    forge::Content content{FORGE_CONTENT_DIR};
+    forge::World world;
+    auto replay = std::make_unique<forge::ReplayInput>(*recording);
+    const uint64_t last = replay->LastFrame();
+    world.SetInputSource(std::move(replay));
+    auto loaded = forge::LoadScene(world, content, "scenes/runner");
+    EXPECT_TRUE(loaded) << loaded.error;
+    for (uint64_t f = 1; f <= last; ++f) {
+        world.Step();
+        out.hashes.push_back(world.StateHash());
+        out.sawWin |= GameManager::inst->isWin;
+        out.sawLoss |= GameManager::inst->isLost;
+    }
+    out.money = Progress::Money;
+    out.level = forge::Prefs::GetInt("Level");
+    for (auto* g : world.FindGameObjectsWithTag("Level"))
+        if (!g->IsDestroyQueued()) out.levelsLive.push_back(g->name);
+    out.leftovers = world.AuditLeftovers();
+    out.errors = world.Logs().LinesAtLeast(forge::LogLevel::Error);
+    return out;
+}
+
+TEST(RunnerRecordings, EachLevelIsWonAndLevelTwoLostFromTheMainMenuTheSameWayEveryTime) {
+    struct Case {
+        const char* file;
+        bool won, lost;
+        int money, level;
+        const char* next;
+    };
+    // Level 1 banks 66 parts; level 2 keeps 33 of its chain past the bars; the saw ends it.
+    for (Case c : {Case{"level1_win.rec", true, false, 660, 1, "Level2"},
+                   Case{"level2_win.rec", true, false, 660 + 330, 2, "Level1"},
+                   Case{"level2_lose.rec", true, true, 660, 1, "Level2"}}) {
+        Outcome a = Replay(c.file);
+        EXPECT_EQ(a.sawWin, c.won) << c.file;
+        EXPECT_EQ(a.sawLoss, c.lost) << c.file;
+        EXPECT_EQ(a.money, c.money) << c.file;
+        EXPECT_EQ(a.level, c.level) << c.file;
+        EXPECT_EQ(a.levelsLive, std::vector<std::string>{c.next}) << c.file;
+        EXPECT_EQ(a.leftovers, std::vector<std::string>{}) << c.file;
+        EXPECT_EQ(a.errors, std::vector<std::string>{}) << c.file;
+        Outcome b = Replay(c.file);
+        EXPECT_EQ(a.hashes, b.hashes) << c.file << ": the same input gives the same state every frame";
+    }
+}
+
+}  // namespace

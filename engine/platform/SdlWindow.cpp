@@ -1,4 +1,4 @@
-#include "engine/render/SdlWindow.h"
+#include "engine/platform/SdlWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -7,10 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <cstring>
 
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/RenderSystem.h"
 
 namespace forge {
 
@@ -22,6 +21,26 @@ bool HasDisplay() {
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+// SDL tries its drivers in turn; when no real display answers it may settle on one that draws
+// into memory. A window there is shown to nobody, so it counts as no window, unless the user
+// chose that driver on purpose.
+bool UnseenDriver(const char* driver) {
+    if (!driver) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+        std::strcmp(driver, "evdev") != 0)
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !(asked && std::strcmp(asked, driver) == 0);
+}
+
+std::string DisplayName() {
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) return std::string("DISPLAY ") + x;
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if (w && *w) return std::string("WAYLAND_DISPLAY ") + w;
+    return "the display";
 }
 
 void SetContextAttributes(int samples) {
@@ -39,15 +58,37 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
+// What the X and GL client libraries allocate for the connection they keep until the process
+// ends; under the leak checker that is not ours to report.
+struct LeakTrackingPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakTrackingPause() { __lsan_disable(); }
+    ~LeakTrackingPause() { __lsan_enable(); }
+#endif
+};
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(World& world, const WindowOptions& options, std::string& error) {
+    [[maybe_unused]] LeakTrackingPause pause;
     if (!HasDisplay()) {
-        error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        error = "no display: DISPLAY and WAYLAND_DISPLAY are unset";
         return nullptr;
     }
+    // Only the display systems the environment names: left to itself SDL would go on to drivers
+    // that show nothing (or print their own complaints) when the named display does not answer.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("SDL video: ") + SDL_GetError();
+        error = DisplayName() + " cannot be opened: " + SDL_GetError();
+        return nullptr;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); UnseenDriver(driver)) {
+        error = DisplayName() + " cannot be opened: SDL found only its \"" + (driver ? driver : "?") +
+                "\" video driver, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -219,26 +260,5 @@ bool SdlWindow::PollEvents(std::vector<InputEvent>& out) {
 }
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(window); }
-
-bool OpenWindow(World& world, const WindowOptions& options) {
-    std::string error;
-    // What the X and GL client libraries allocate for the connection they keep until the
-    // process ends; under the leak checker that is not ours to report.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    std::unique_ptr<SdlWindow> window = SdlWindow::Create(world, options, error);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    if (!window) {
-        LogWarning("window: " + error);
-        return false;
-    }
-    world.backends().window = std::move(window);
-    world.rendering = true;
-    world.GetSystem<RenderSystem>();
-    return true;
-}
 
 }  // namespace forge

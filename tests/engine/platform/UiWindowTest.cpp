@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/render/XvfbServer.h"  // tests/engine/render: shared with the render window tests
+#include "TestWindow.h"
+#include "XvfbServer.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -37,9 +37,7 @@ protected:
         std::string why;
         if (!rendertest::XvfbServer::Ensure(why)) GTEST_SKIP() << "no X display for window tests: " << why;
         world = std::make_unique<World>();
-        WindowOptions options;
-        options.vsync = false;
-        if (!OpenWindow(*world, options)) GTEST_SKIP() << "no window could be opened on this display";
+        if (!rendertest::OpenTestWindow(*world)) GTEST_SKIP() << "no window could be opened on this display";
         auto script = std::make_unique<ScriptedInput>();
         input = script.get();
         world->SetInputSource(std::move(script));

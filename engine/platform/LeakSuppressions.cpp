@@ -1,4 +1,4 @@
-// Leak-checker suppressions for every program that links the renderer.
+// Leak-checker suppressions for every program that links the platform module.
 // libdbus, which SDL's video start-up loads, keeps its connection data until the process ends
 // unless dbus_shutdown is called, which SDL 2.26 never does; that is not a leak of ours.
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,7 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SdlWindow.h"
 
 using namespace forge;
 
@@ -26,9 +27,11 @@ protected:
         std::string why;
         if (!rendertest::XvfbServer::Ensure(why)) GTEST_SKIP() << "no X display for window tests: " << why;
         world = std::make_unique<World>();
-        if (!rendertest::OpenTestWindow(*world)) GTEST_SKIP() << "no window could be opened on this display";
-        window = dynamic_cast<SdlWindow*>(world->backends().window.get());
-        ASSERT_NE(window, nullptr);
+        WindowOptions options;
+        options.vsync = false;
+        auto made = SdlWindow::Create(*world, options, why);
+        if (!made) GTEST_SKIP() << "no window could be opened on this display: " << why;
+        window = &Platform::InstallWindow(*world, std::move(made));
     }
     RenderSystem& System() { return world->GetSystem<RenderSystem>(); }
     Camera& AddCamera() {
@@ -192,19 +195,63 @@ TEST_F(Window, MouseEventsBecomePointerEventsWithTheOriginBottomLeftAndListeners
     EXPECT_TRUE(window->CloseRequested());
 }
 
-TEST(WindowWithoutDisplay, OpenWindowSaysNoAndLeavesTheWorldHeadless) {
-    const char* display = std::getenv("DISPLAY");
-    std::string saved = display ? display : "";
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string savedWayland = wayland ? wayland : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    World world;
-    EXPECT_FALSE(OpenWindow(world));
-    EXPECT_FALSE(world.rendering);
-    EXPECT_TRUE(world.backends().window->IsHeadless());
-    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
-    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+// Puts an environment variable back as it was when the scope ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        const char* old = std::getenv(name);
+        if (old) saved = old;
+        had = old != nullptr;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::string saved;
+    bool had = false;
+};
+
+// Every way of having no window leaves the World headless with one line saying why, and logs
+// nothing itself: the program says it once.
+TEST(WindowWithoutDisplay, OpenWindowSaysWhyInOneLineAndLeavesTheWorldHeadless) {
+    struct Case {
+        const char* display;
+        const char* videoDriver;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "no display"},
+        {":4093", nullptr, "DISPLAY :4093 cannot be opened"},
+        {"no-such-host:0", nullptr, "DISPLAY no-such-host:0 cannot be opened"},
+        // SDL settling on a driver that draws into memory is no window either.
+        {":4093", "x11,offscreen", "only its \"offscreen\" video driver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " " + (c.videoDriver ? c.videoDriver : ""));
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        ScopedEnv driver("SDL_VIDEODRIVER", c.videoDriver);
+        World world;
+        std::string why;
+        EXPECT_FALSE(Platform::OpenWindow(world, {}, why));
+        EXPECT_NE(why.find(c.expected), std::string::npos) << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+        EXPECT_FALSE(world.rendering);
+        EXPECT_TRUE(world.backends().window->IsHeadless());
+        EXPECT_EQ(world.FindSystem<RenderSystem>(), nullptr);
+        EXPECT_TRUE(world.Logs().Lines().empty()) << ::testing::PrintToString(world.Logs().Lines());
+        world.StepFrames(3);  // and it runs
+        EXPECT_EQ(world.time().frameCount, 3u);
+    }
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "AudioTestKit.h"
+#include "engine/audio/AudioTestKit.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/platform/Platform.h"
 
 using namespace forge;
 using audiotest::Range;
@@ -32,10 +33,10 @@ TEST_F(AudioDevice, OpensAndBecomesTheWorldsAudioBackEnd) {
     World world;
     AudioEngine& engine = world.GetSystem<AudioEngine>();
     EXPECT_FALSE(engine.HasDevice());
-    ASSERT_TRUE(engine.OpenDevice()) << ::testing::PrintToString(world.Logs().Lines());
+    ASSERT_TRUE(Platform::OpenAudio(world)) << ::testing::PrintToString(world.Logs().Lines());
     EXPECT_TRUE(engine.HasDevice());
     EXPECT_TRUE(world.backends().audio->HasDevice());
-    EXPECT_TRUE(engine.OpenDevice());  // already open
+    EXPECT_TRUE(Platform::OpenAudio(world));  // already open
     engine.CloseDevice();
     EXPECT_FALSE(engine.HasDevice());
     EXPECT_FALSE(world.backends().audio->HasDevice());
@@ -44,7 +45,7 @@ TEST_F(AudioDevice, OpensAndBecomesTheWorldsAudioBackEnd) {
 TEST_F(AudioDevice, VoicesPlayOnTheDeviceAndEndThere) {
     World world;
     AudioEngine& engine = world.GetSystem<AudioEngine>();
-    ASSERT_TRUE(engine.OpenDevice());
+    ASSERT_TRUE(Platform::OpenAudio(world));
     GameObject& go = world.CreateGameObject("Speaker");
     auto& source = go.AddComponent<AudioSource>();
     source.PlayOneShot(audiotest::Constant(0.05));
@@ -57,7 +58,7 @@ TEST_F(AudioDevice, VoicesPlayOnTheDeviceAndEndThere) {
 TEST_F(AudioDevice, StopAndDestroyReachTheDevice) {
     World world;
     AudioEngine& engine = world.GetSystem<AudioEngine>();
-    ASSERT_TRUE(engine.OpenDevice());
+    ASSERT_TRUE(Platform::OpenAudio(world));
     GameObject& go = world.CreateGameObject("Speaker");
     auto& source = go.AddComponent<AudioSource>();
     source.clip.Set("", audiotest::Constant(0.1));
@@ -78,7 +79,7 @@ TEST_F(AudioDevice, TimingIsTheSameWithAndWithoutADevice) {
     auto run = [](bool device) {
         World world;
         if (device) {
-            EXPECT_TRUE(world.GetSystem<AudioEngine>().OpenDevice());
+            EXPECT_TRUE(Platform::OpenAudio(world));
         }
         audiotest::Script& script = audiotest::MakeStage(world, 2);
         script.shots = {{1, 0, audiotest::Constant(0.25)}, {2, 1, audiotest::Constant(0.25), 2.0f}};
@@ -95,8 +96,8 @@ TEST_F(AudioDevice, NoDriverMeansSilentWithTheSameTiming) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     World world;
     AudioEngine& engine = world.GetSystem<AudioEngine>();
-    EXPECT_FALSE(engine.OpenDevice());
-    EXPECT_FALSE(engine.OpenDevice());
+    EXPECT_FALSE(Platform::OpenAudio(world));
+    EXPECT_FALSE(Platform::OpenAudio(world));
     EXPECT_FALSE(engine.HasDevice());
     size_t warnings = 0;
     for (const std::string& line : world.Logs().LinesAtLeast(LogLevel::Warning))
@@ -112,7 +113,7 @@ TEST_F(AudioDevice, NoDriverMeansSilentWithTheSameTiming) {
 TEST_F(AudioDevice, AWorldTornDownWhilePlayingLeavesNothingRunning) {
     for (int i = 0; i < 3; ++i) {
         World world;
-        ASSERT_TRUE(world.GetSystem<AudioEngine>().OpenDevice());
+        ASSERT_TRUE(Platform::OpenAudio(world));
         GameObject& go = world.CreateGameObject("Speaker");
         auto& source = go.AddComponent<AudioSource>();
         source.clip.Set("", audiotest::Constant(0.1));

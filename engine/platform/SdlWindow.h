@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "engine/core/Backends.h"
+#include "engine/core/Input.h"
+#include "engine/platform/WindowOptions.h"
 
 namespace forge {
 
 class World;
-
-struct WindowOptions {
-    std::string title = "tapforge";
-    int width = 450;  // window points; portrait 9:16 like the phone the game is made for
-    int height = 800;
-    bool resizable = true;
-    bool highDpi = true;
-    bool vsync = true;
-    bool hidden = false;  // for tools that only take screenshots
-    int msaaSamples = 4;  // 0 for none; falls back to none when the display has no such mode
-};
 
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, standing in for the
 // phone's screen. It turns the mouse (or the first finger of a touch screen) into pointer
@@ -30,7 +21,9 @@ struct WindowOptions {
 // the World's ScreenState equal to the drawable size.
 class SdlWindow : public WindowBackend {
 public:
-    // Null and a message when there is no display or SDL/GL cannot make the window.
+    // Null and a one-line reason when there is no display, when SDL would only offer a window
+    // nobody sees (its offscreen or dummy driver, unless SDL_VIDEODRIVER asked for it), or when
+    // SDL/GL cannot make the window.
     static std::unique_ptr<SdlWindow> Create(World& world, const WindowOptions& options, std::string& error);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
@@ -43,6 +36,9 @@ public:
     bool PollEvents(std::vector<InputEvent>& out) override;
     void Present() override;
     Vector2 DrawableSize() const override;
+    bool CloseRequested() const override { return closeRequested; }
+    bool HasGraphicsContext() const override { return context != nullptr; }
+    void MakeContextCurrent() override { MakeCurrent(); }
 
     // Returns an id for RemoveEventListener.
     int AddEventListener(std::function<bool(const SDL_Event&)> listener);
@@ -51,7 +47,9 @@ public:
     SDL_Window* Handle() const { return window; }
     SDL_GLContext Context() const { return context; }
     void MakeCurrent() const;
-    bool CloseRequested() const { return closeRequested; }
+    // Expires when the window is destroyed: helpers that outlive it (the UI's event hook) check
+    // it before they touch the window.
+    std::weak_ptr<const void> Lifetime() const { return lifetime; }
     // The drawable pixel (origin bottom-left) under a window point (origin top-left).
     Vector2 ToScreen(float windowX, float windowY) const;
     static std::optional<Key> KeyFromSdl(SDL_Keycode code);
@@ -73,11 +71,7 @@ private:
     int nextListenerId = 1;
     bool closeRequested = false;
     std::optional<SDL_FingerID> activeFinger;  // the touch that acts as the pointer
+    std::shared_ptr<const void> lifetime = std::make_shared<int>(0);
 };
-
-// Opens the window for `world`: installs it as world.backends().window, sets world.rendering
-// and makes sure the RenderSystem exists. False (and a log line saying why) when there is no
-// display: DISPLAY and WAYLAND_DISPLAY unset (and no SDL_VIDEODRIVER chosen), or SDL/GL fail.
-bool OpenWindow(World& world, const WindowOptions& options = {});
 
 }  // namespace forge

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlHaptics.h"
+#include "engine/platform/SdlHaptics.h"
 
 #include <SDL.h>
 
