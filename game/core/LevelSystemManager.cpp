@@ -31,13 +31,7 @@ void LevelSystemManager::NextLevel() { SetLevel(CurrentLevel); }
 void LevelSystemManager::SetLevel(int LevelIndex) {
     LevelsSystem& ls = levelsSystem;
     if (!ls.ActiveLevels || ls.Levels.empty()) return;
-    if (forge::GameObject* previous = ls.CurrentLevelGo.Get()) {
-        // Switched off first: a destroy lands at the end of the frame, and until then the old
-        // level would still meet the new one in this frame's physics steps (a runner stopped in
-        // a saw loses the fresh level at once).
-        previous->SetActive(false);
-        world().Destroy(*previous);
-    }
+    if (forge::GameObject* previous = ls.CurrentLevelGo.Get()) world().Destroy(*previous);
     ls.CurrentLevelGo = nullptr;
     int count = static_cast<int>(ls.Levels.size());
     int index;
