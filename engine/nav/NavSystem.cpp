@@ -167,6 +167,9 @@ void NavSystem::AddToCrowd(NavMeshAgent& a) {
 
 void NavSystem::Register(NavMeshAgent& agent) {
     agents.emplace_back(agent);
+    // An agent in a world that never baked: bake (and say so if there is nothing to walk on)
+    // rather than leave it standing without a word.
+    if (!loadedKey) dirty = true;
     if (!crowd) return;
     const int live = static_cast<int>(std::count_if(agents.begin(), agents.end(), [](const Ref<NavMeshAgent>& r) {
         return r.Get() && r->crowdIndex >= 0;

@@ -140,6 +140,17 @@ TEST(NavBake, ALevelWithNothingWalkableIsReportedInOneLine) {
     EXPECT_FLOAT_EQ(agent.remainingDistance(), 16);
 }
 
+TEST(NavBake, AgentsInAWorldWithNoMarkedGeometryAtAllAreToldOfToo) {
+    World world;
+    NavMeshAgent& agent = MakeAgent(world, "Walker", {0, 0, 0});
+    agent.SetDestination({4, 0, 0});
+    world.StepFrames(30);
+    EXPECT_EQ(world.Logs().Count("NavMesh: no walkable geometry (mark floors with a NavMeshGeometry that is walkable); "
+                                 "agents stay where they stand"),
+              1u);
+    EXPECT_EQ(agent.transform().position(), Vector3(0, 0, 0));
+}
+
 TEST(NavBake, ALevelMadeAgainComesFromTheCache) {
     World world;
     NavSystem& nav = world.GetSystem<NavSystem>();
