@@ -13,7 +13,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshView.h"
 
 namespace forge {
 
@@ -373,17 +372,6 @@ std::vector<Vector3> NavSystem::DebugEdges() const {
         }
     }
     return out;
-}
-
-void NavSystem::SetShowNavMesh(bool show) {
-    showNavMesh = show;
-    GameObject* g = view.Get();
-    if (show && !g) {
-        g = &world.CreateGameObject("NavMesh View");
-        g->AddComponent<NavMeshView>();
-        view = g;
-    }
-    if (g) g->SetActive(show);
 }
 
 }  // namespace forge

@@ -234,18 +234,14 @@ TEST(NavAgents, AnAgentOffTheNavmeshSaysSoOnceAndStays) {
 
 namespace {
 
-TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
+TEST(NavBake, AViewDrawsTheNavmeshAndItsOutlinesRoundTheObstacles) {
     World world;
     MakeLevel(world, {{{0, 1, 0}, {4, 2, 4}}});
     NavSystem& nav = world.GetSystem<NavSystem>();
     world.Step();
-    nav.SetShowNavMesh(true);
-    GameObject* view = world.Find("NavMesh View");
-    ASSERT_NE(view, nullptr);
-    auto* renderer = view->GetComponent<NavMeshView>();
-    ASSERT_NE(renderer, nullptr);
+    auto& view = world.CreateGameObject("NavMesh").AddComponent<NavMeshView>();
     DrawList list;
-    renderer->Collect(ViewInfo{}, list);
+    view.Collect(ViewInfo{}, list);
     const size_t fill = nav.DebugTriangles().size(), edges = nav.DebugEdges().size() / 2;
     ASSERT_GT(fill, 0u);
     ASSERT_EQ(list.transparent.size(), 1u);
@@ -255,8 +251,13 @@ TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
         EXPECT_NEAR(p.y, 0, 0.3f);
         EXPECT_FALSE(std::abs(p.x) < 1.9f && std::abs(p.z) < 1.9f) << p.x << ", " << p.z;
     }
-    nav.SetShowNavMesh(false);
-    EXPECT_FALSE(view->activeSelf());
+    // The overlay's switch is a flag only: the scene and its state stay as they are.
+    const uint64_t before = world.StateHash();
+    const size_t objects = world.ObjectCount();
+    nav.SetShowNavMesh(true);
+    EXPECT_TRUE(nav.ShowNavMesh());
+    EXPECT_EQ(world.ObjectCount(), objects);
+    EXPECT_EQ(world.StateHash(), before);
 }
 
 }  // namespace
