@@ -2,6 +2,7 @@
 // scripted touches and drags, and by the recordings kept beside the tests.
 #include <gtest/gtest.h>
 
+#include "apps/AppIdentity.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
@@ -175,7 +176,7 @@ struct Outcome {
 Outcome Replay(const std::string& file) {
     Outcome out;
     std::string error;
-    auto recording = forge::InputRecording::Load(kReplays + file, error);
+    auto recording = forge::InputRecording::Load(kReplays + file, tapforge::AppIdentity::kRecordingFormat, error);
     EXPECT_TRUE(recording) << error;
     if (!recording) return out;
     forge::Content content{FORGE_CONTENT_DIR};

@@ -2,6 +2,7 @@
 // the level the same way, with the same state in every frame, however often it is replayed.
 #include <gtest/gtest.h>
 
+#include "apps/AppIdentity.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
@@ -22,7 +23,7 @@ struct Played {
 Played Replay(const std::string& name) {
     Played out;
     std::string error;
-    auto recording = forge::InputRecording::Load(kReplays + name, error);
+    auto recording = forge::InputRecording::Load(kReplays + name, tapforge::AppIdentity::kRecordingFormat, error);
     EXPECT_TRUE(recording) << error;
     if (!recording) return out;
     forge::World world(forge::WorldSettings{.seed = 7});
