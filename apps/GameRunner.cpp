@@ -10,7 +10,6 @@
 #include "engine/data/Content.h"
 #include "engine/data/Scene.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/TextureLibrary.h"
 #include "engine/store/SavedValues.h"
 #include "apps/WindowSetup.h"
 
@@ -41,7 +40,6 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     std::string scenePath = ScenePath(options.scene);
     if (scenePath.empty()) return fail("'" + options.scene + "' is not a scene name (letters, digits, '-' and '_')");
     forge::Content content(options.contentDir);
-    forge::TextureLibrary::Get().SetContentRoot(options.contentDir);
     if (!std::filesystem::exists(options.contentDir / scenePath))
         return fail("no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")");
 
@@ -76,7 +74,7 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     std::string noWindow;  // why the window did not open, said once below
     if (wantWindow) {
         std::string why;
-        if (OpenGameWindow(world, why)) {
+        if (OpenGameWindow(world, content, why)) {
             report.windowed = true;
         } else if (options.screenshotPath.empty()) {
             noWindow = why.empty() ? "it could not open" : why;

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTestKit.h"
 #include "engine/audio/SoundDecoders.h"
-#include "engine/data/AssetKinds.h"
+#include "engine/data/Content.h"
 
 using namespace forge;
 
@@ -215,29 +215,28 @@ TEST(WavDecoding, EveryTruncationAndCorruptionIsRefusedOrReadSafely) {
     }
 }
 
-TEST(WavDecoding, ClipAssetsReadFilesFromDisk) {
+TEST(WavDecoding, ClipAssetsAreFilesOfTheContentFolder) {
     std::filesystem::path dir = std::filesystem::path(FORGE_TEST_BINARY_DIR) / "wav-decoding-tmp";
-    std::filesystem::create_directories(dir);
-    const AssetKinds::Kind* kind = AssetKinds::Get().Find("clip");
-    ASSERT_NE(kind, nullptr);
-    std::string error;
-    EXPECT_FALSE(kind->load(dir / "missing.wav", error));
-    EXPECT_NE(error.find("cannot read the file"), std::string::npos) << error;
-
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "sounds");
     std::vector<uint8_t> bytes = audiotest::WavBytes(1, 22050, 0.2);
-    std::ofstream(dir / "tone.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    error.clear();
-    auto clip = AudioClip::LoadFile(dir / "tone.wav", error);
-    ASSERT_TRUE(clip) << error;
+    std::ofstream(dir / "sounds" / "tone.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Content content(dir);
+    std::string problem;
+    auto clip = content.LoadAsset<AudioClip>("sounds/tone.wav", problem);
+    ASSERT_TRUE(clip) << problem;
     EXPECT_EQ(clip->name(), "tone");
     EXPECT_NEAR(clip->length(), 0.2, 1e-9);
-    EXPECT_TRUE(kind->load(dir / "tone.wav", error));
+    EXPECT_EQ(content.LoadAsset<AudioClip>("sounds/tone.wav", problem), clip);  // loaded once
 
+    EXPECT_FALSE(content.LoadAsset<AudioClip>("sounds/missing.wav", problem));
+    EXPECT_NE(problem.find("missing.wav"), std::string::npos) << problem;
     // A file too large for a sound effect is refused before it is read.
-    std::filesystem::resize_file(dir / "tone.wav", AudioClip::kMaxFileBytes + 1);
-    error.clear();
-    EXPECT_FALSE(kind->load(dir / "tone.wav", error));
-    EXPECT_NE(error.find("a sound may have at most"), std::string::npos) << error;
+    std::filesystem::copy_file(dir / "sounds" / "tone.wav", dir / "sounds" / "huge.wav");
+    std::filesystem::resize_file(dir / "sounds" / "huge.wav", AudioClip::kMaxFileBytes + 1);
+    EXPECT_FALSE(content.LoadAsset<AudioClip>("sounds/huge.wav", problem));
+    EXPECT_NE(problem.find("a sound may have at most"), std::string::npos) << problem;
     std::filesystem::remove_all(dir);
 }
 
