@@ -39,6 +39,8 @@ public:
     // Loads a file as what it is (a scene when its object has "objects", else a template);
     // "" when it loads, else the message.
     std::string Check(std::string_view path);
+    // The same, with every problem of the file on its own line; empty when it loads.
+    std::vector<std::string> CheckAll(std::string_view path);
 
     // An asset of T's kind by a built-in name of the kind or a content path, loaded once and
     // shared; null with `problem` saying why (a path that leaves the folder, a missing or bad
@@ -66,8 +68,9 @@ private:
     nlohmann::json ReadDocument(const std::string& path);
     std::shared_ptr<Scene> SceneFor(const std::string& path, const nlohmann::json* document);
     // Runs one outermost load; on failure forgets every template it cached and gives the message.
+    // `all`, when given, receives every problem one by one.
     template <class F>
-    std::string Guarded(const std::string& path, F&& load);
+    std::string Guarded(const std::string& path, F&& load, std::vector<std::string>* all = nullptr);
 
     std::filesystem::path root;
     std::filesystem::path canonicalRoot;
