@@ -12,7 +12,6 @@
 #include "engine/data/Content.h"
 #include "engine/data/Scene.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/TextureLibrary.h"
 #include "engine/store/SavedValues.h"
 #include "game/core/LevelSystemManager.h"
 
@@ -98,7 +97,6 @@ std::string GameRunner::CheckArguments() const {
 std::string GameRunner::LoadInputs() {
     const std::string scenePath = ScenePath(options.scene);
     content = std::make_unique<forge::Content>(options.contentDir);
-    forge::TextureLibrary::Get().SetContentRoot(options.contentDir);
     if (!std::filesystem::exists(options.contentDir / scenePath))
         return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
 
@@ -143,7 +141,7 @@ std::string GameRunner::MakeWorld() {
 
     if (wantWindow) {
         std::string why;
-        if (OpenGameWindow(*world, why)) {
+        if (OpenGameWindow(*world, *content, why)) {
             report.windowed = true;
         } else if (options.screenshotPath.empty()) {
             noWindow = why.empty() ? "it could not open" : why;

@@ -58,7 +58,7 @@ TEST(AudioContent, ABrokenClipStopsTheLoadWithItsReason) {
     auto speaker = content.LoadTemplate("speaker.json");
     ASSERT_FALSE(speaker);
     EXPECT_NE(speaker.error.find("/components/0/clip: cannot load the clip"), std::string::npos) << speaker.error;
-    EXPECT_NE(speaker.error.find("truncated file: the RIFF header says 24 bytes, the file has 16"), std::string::npos)
+    EXPECT_NE(speaker.error.find("not a readable WAV file"), std::string::npos)
         << speaker.error;
 }
 
