@@ -9,6 +9,11 @@
 #include "engine/nav/NavMeshView.h"
 #include "engine/render/DrawList.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <functional>
 
 using namespace forge;
 
@@ -93,6 +98,23 @@ TEST(NavAgents, TwoAgentsCrossingHeadOnKeepApartAndBothArrive) {
     EXPECT_GE(closest, (a.radius + b.radius) * 0.9f);
     EXPECT_LT(Distance(Flat(a.transform().position()), {6, 0, 0}), 0.2f);
     EXPECT_LT(Distance(Flat(b.transform().position()), {-6, 0, 0}), 0.2f);
+}
+
+TEST(NavAgents, AgentsSentToOnePointGatherRoundItWithoutOverlapping) {
+    World world;
+    MakeLevel(world, {});
+    std::vector<NavMeshAgent*> group;
+    for (int i = 0; i < 6; ++i) group.push_back(&MakeAgent(world, "Agent", {-10.0f + 4 * i, 0, -10}));
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        for (NavMeshAgent* a : group) a->SetDestination({0, 0, 8});
+        world.Step();
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        const Vector3 p = group[i]->transform().position();
+        EXPECT_LT(Distance(Flat(p), {0, 0, 8}), 3.0f) << i;
+        for (size_t j = i + 1; j < group.size(); ++j)
+            EXPECT_GE(Distance(p, group[j]->transform().position()), 0.8f * (group[i]->radius + group[j]->radius)) << i << ", " << j;
+    }
 }
 
 // Ten agents criss-crossing round two walls, twice from scratch.
@@ -258,6 +280,55 @@ TEST(NavBake, AViewDrawsTheNavmeshAndItsOutlinesRoundTheObstacles) {
     EXPECT_TRUE(nav.ShowNavMesh());
     EXPECT_EQ(world.ObjectCount(), objects);
     EXPECT_EQ(world.StateHash(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of blocking shape leaves a hole in the navmesh where it stands; a trigger does not.
+TEST(NavBake, EachSolidShapeCutsItsFootprintOutAndTriggersDoNot) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> shape;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"box collider", [](GameObject& g) { g.AddComponent<BoxCollider>().SetSize({2, 2, 2}); }, true},
+        {"sphere collider", [](GameObject& g) { g.AddComponent<SphereCollider>().SetRadius(1); }, true},
+        {"capsule collider lying along x",
+         [](GameObject& g) {
+             auto& c = g.AddComponent<CapsuleCollider>();
+             c.SetRadius(1);
+             c.SetHeight(2);
+             c.SetDirection(CapsuleCollider::Axis::X);
+         },
+         true},
+        {"mesh renderer only", [](GameObject& g) { g.transform().SetLocalScale({2, 2, 2}); g.AddComponent<MeshRenderer>(MeshKind::Cube); }, true},
+        {"trigger box", [](GameObject& g) {
+             auto& b = g.AddComponent<BoxCollider>();
+             b.SetSize({2, 2, 2});
+             b.SetIsTrigger(true);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        MakeLevel(world, {});
+        GameObject& obstacle = world.CreateGameObject("Obstacle");
+        obstacle.transform().SetPosition({0, 1, 0});
+        obstacle.AddComponent<NavMeshGeometry>().walkable = false;
+        c.shape(obstacle);
+        world.Step();
+        NavSystem& nav = world.GetSystem<NavSystem>();
+        ASSERT_TRUE(nav.HasNavMesh()) << c.name;
+        // Walkable at a point: the navmesh lies right there (within its height error).
+        auto walkable = [&](const Vector3& p) {
+            Vector3 on;
+            return nav.SamplePosition(p, 0.6f, on) && Distance(Flat(on), Flat(p)) < 0.05f;
+        };
+        EXPECT_EQ(walkable({0, 0, 0}), !c.blocks) << c.name;
+        EXPECT_TRUE(walkable({5, 0, 5})) << c.name;  // the floor round it stays
+    }
 }
 
 }  // namespace
