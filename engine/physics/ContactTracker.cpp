@@ -5,7 +5,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -24,7 +23,8 @@ namespace {
 // depend on which way it rounds.
 constexpr float kTriggerTouch = 1e-3f;
 // Solid pairs count as touching a little further out: a body resting on the floor hovers
-// around zero, and a tight test would flicker enter/exit.
+// around zero, and a tight test would flicker enter/exit. Points the solver acted on in the
+// step count too (see Collect).
 constexpr float kSolidSlop = 0.01f;
 
 // Solid colliders with a body are its compound children; only a dynamic one makes contacts.
@@ -98,7 +98,10 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         float limit = trigger ? kTriggerTouch : kSolidSlop;
         for (int p = 0; p < count; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > limit) continue;
+            // A point the solver pushed on touched in this step, however far apart it was
+            // found before the step: a plain shape meets a fast body at its surface (Bullet
+            // stops it there) instead of letting it sink in first.
+            if (pt.getDistance() > limit && !(pt.getAppliedImpulse() > 0)) continue;
             Collider* c0 = Resolve(o0, pt.m_index0);
             Collider* c1 = Resolve(o1, pt.m_index1);
             if (!c0 || !c1) continue;
@@ -110,6 +113,16 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                 continue;
             }
             if (!Dynamic(b0) && !Dynamic(b1)) continue;
+            // Points are kept only for a pair that a component hears: a resting pile nobody
+            // listens to is one entry per pair, with no points to merge or copy.
+            if (!Heard(*c0) && !Heard(*c1)) {
+                bool swap = c0->CreationIndex() > c1->CreationIndex();
+                const Collider* lo = swap ? c1 : c0;
+                const Collider* hi = swap ? c0 : c1;
+                bool again = !found.empty() && found.back().a == lo && found.back().b == hi && !found.back().trigger;
+                if (!again) AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, nullptr);
+                continue;
+            }
             RawPoint raw{bt::FromBt(pt.getPositionWorldOnA()), bt::FromBt(pt.getPositionWorldOnB()),
                          bt::FromBt(pt.m_normalWorldOnB), pt.getDistance()};
             AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, &raw);
@@ -290,17 +303,35 @@ void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider
     GameObject& own = self.gameObject();
     Rigidbody* body = self.attachedRigidbody();
     if (body && &body->gameObject() == &own) body = nullptr;
+    const std::vector<Component*>& ownListeners = Listeners(own, self.listeners, self.listenersValid);
+    bool bodyHears = body && !Listeners(body->gameObject(), body->listeners, body->listenersValid).empty();
+    if (ownListeners.empty() && !bodyHears) return;
     Ref<Rigidbody> bodyRef(body);
-    std::optional<Collision> collision;
+    // A callback may make contacts end (and so deliver exits) inside this call: each depth has
+    // a Collision of its own, kept with its point list's capacity from step to step.
     Collision* c = nullptr;
+    struct Depth {
+        size_t& value;
+        ~Depth() { --value; }
+    };
+    if (collisionDepth == collisions.size()) collisions.push_back(std::make_unique<Collision>());
+    Collision& scratch = *collisions[collisionDepth++];
+    Depth depth{collisionDepth};
     if (!trigger) {
-        c = &collision.emplace();
+        c = &scratch;
         FillCollision(*c, self, other, event, selfIsA);
     }
-    Call(own, Listeners(own, self.listeners, self.listenersValid), phase, trigger, other, c, leaving);
+    Call(own, ownListeners, phase, trigger, other, c, leaving);
     if (Rigidbody* b = bodyRef.Get())
         Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other, c,
              leaving);
+}
+
+bool ContactTracker::Heard(Collider& c) {
+    GameObject& own = c.gameObject();
+    if (!Listeners(own, c.listeners, c.listenersValid).empty()) return true;
+    Rigidbody* b = c.attachedRigidbody();
+    return b && &b->gameObject() != &own && !Listeners(b->gameObject(), b->listeners, b->listenersValid).empty();
 }
 
 const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std::vector<Component*>& cache,
@@ -359,8 +390,8 @@ void ContactTracker::FillCollision(Collision& c, Collider& self, Collider& other
     Vector3 vOther = otherBody ? otherBody->velocityBeforeStep : Vector3(0, 0, 0);
     Vector3 vSelf = selfBody ? selfBody->velocityBeforeStep : Vector3(0, 0, 0);
     c.relativeVelocity = vOther - vSelf;
+    c.contacts.clear();
     if (!event) return;
-    c.contacts.reserve(event->pointCount);
     for (uint32_t k = 0; k < event->pointCount; ++k) {
         const RawPoint& p = eventPoints[event->firstPoint + k];
         ContactPoint cp;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -86,6 +87,9 @@ private:
     // The enabled-or-not components of an object that override a contact hook.
     static void Warm(const Collider* c, int stage);
     static const std::vector<Component*>& Listeners(GameObject& object, std::vector<Component*>& cache, bool& valid);
+    // Whether any component (enabled or not) of the collider's object or its body's hears
+    // contacts.
+    static bool Heard(Collider& c);
     void FillCollision(Collision& c, Collider& self, Collider& other, const Event* event, bool selfIsA) const;
 
     std::vector<Found> found;
@@ -94,6 +98,8 @@ private:
     std::vector<Pair> active;            // sorted by (ka, kb); dead ones dropped at the next Collect
     std::vector<Pair> next;
     std::vector<Event> events;
+    std::vector<std::unique_ptr<Collision>> collisions;  // one per nesting depth of Deliver
+    size_t collisionDepth = 0;
     size_t activeCount = 0;
 };
 

@@ -369,6 +369,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
 
 void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
     std::unique_ptr<btCollisionShape> old = std::move(b.bodyShape);
+    b.singleShape = nullptr;
     if (b.solids.empty()) {
         b.bodyShape = std::make_unique<btEmptyShape>();
         b.centerOfMass = Vector3(0, 0, 0);
@@ -387,14 +388,56 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
             total += v;
         }
         b.centerOfMass = total > 0 ? weighted / total : plain / static_cast<float>(b.solids.size());
-        auto compound = std::make_unique<btCompoundShape>(b.solids.size() > kCompoundTreeFrom,
-                                                          static_cast<int>(b.solids.size()));
-        for (Collider* s : b.solids)
-            compound->addChildShape(bt::Pose(s->childPosition - b.centerOfMass, s->childRotation), s->shape.get());
-        b.bodyShape = std::move(compound);
+        const Collider& first = *b.solids.front();
+        if (b.solids.size() == 1 && first.childRotation == Quaternion(1, 0, 0, 0)) {
+            // One collider turned with its body: its shape is the body's own. Bullet then runs
+            // the plain shape-against-shape test, without a compound's child loop and its
+            // manifold per child, on every contact of every step.
+            b.bodyShape.reset();
+            b.singleShape = first.shape.get();
+        } else {
+            b.bodyShape = MakeCompound(b);
+        }
     }
-    b.rb->setCollisionShape(b.bodyShape.get());
+    b.rb->setCollisionShape(BodyShape(b));
     b.shapeDirty = false;
+}
+
+std::unique_ptr<btCompoundShape> PhysicsWorld::MakeCompound(const Rigidbody& b) {
+    auto compound = std::make_unique<btCompoundShape>(b.solids.size() > kCompoundTreeFrom,
+                                                      static_cast<int>(b.solids.size()));
+    for (Collider* s : b.solids)
+        compound->addChildShape(bt::Pose(s->childPosition - b.centerOfMass, s->childRotation), s->shape.get());
+    return compound;
+}
+
+btCollisionShape* PhysicsWorld::BodyShape(const Rigidbody& b) {
+    return b.singleShape ? b.singleShape : b.bodyShape.get();
+}
+
+btVector3 PhysicsWorld::BodyInertia(const Rigidbody& b, float mass) {
+    btVector3 inertia(0, 0, 0);
+    if (b.singleShape) {
+        // A body keeps the inertia it had as a compound (that of its bounding box), so taking
+        // the compound away changes how fast a body turns, not how it turns.
+        btCompoundShape probe(false, 1);
+        const Collider& s = *b.solids.front();
+        probe.addChildShape(bt::Pose(s.childPosition - b.centerOfMass, s.childRotation), b.singleShape);
+        probe.calculateLocalInertia(mass, inertia);
+    } else {
+        b.bodyShape->calculateLocalInertia(mass, inertia);
+    }
+    return inertia;
+}
+
+void PhysicsWorld::SplitSingleShape(Rigidbody& b) {
+    // Its one child moved inside the body: from now on a compound holds it at an offset, as
+    // with several children. The pairs' cached algorithms were made for the plain shape.
+    b.bodyShape = MakeCompound(b);
+    b.singleShape = nullptr;
+    b.rb->setCollisionShape(b.bodyShape.get());
+    if (btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle())
+        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 }
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
@@ -412,7 +455,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
             float i = 0.4f * mass * 0.25f;  // a ball of radius 0.5, so torques stay finite
             inertia.setValue(i, i, i);
         } else {
-            b.bodyShape->calculateLocalInertia(mass, inertia);
+            inertia = BodyInertia(b, mass);
         }
         rb.setMassProps(mass, inertia);
         rb.setCollisionFlags(flags);
@@ -582,6 +625,7 @@ void PhysicsWorld::SyncBodies() {
             if (p == s->childPosition && q == s->childRotation) continue;
             s->childPosition = p;
             s->childRotation = q;
+            if (b->singleShape) SplitSingleShape(*b);
             static_cast<btCompoundShape*>(b->bodyShape.get())
                 ->updateChildTransform(static_cast<int>(i), bt::Pose(p - b->centerOfMass, q), false);
             childMoved = true;

@@ -119,6 +119,7 @@ private:
     GameObject* owner = nullptr;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCollisionShape> bodyShape;  // compound of the solid colliders, or empty
+    btCollisionShape* singleShape = nullptr;      // instead: the one solid collider's own shape
     // Shapes of children that left the compound; Bullet may still read them until the
     // compound is rebuilt at the next flush.
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
