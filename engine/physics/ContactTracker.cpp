@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 
@@ -55,6 +56,7 @@ void ContactTracker::AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t 
                               const RawPoint* point) {
     bool swap = k0 > k1;
     Found f{swap ? k1 : k0, swap ? k0 : k1, swap ? c1 : c0, swap ? c0 : c1,
+            swap ? objects[1] : objects[0], swap ? objects[0] : objects[1],
             static_cast<uint32_t>(points.size()), 0, trigger};
     if (point) {
         RawPoint p = *point;
@@ -78,6 +80,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        objects[0] = o0;
+        objects[1] = o1;
         bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
 
         if (o0->getUserIndex() == kAloneObject && o1->getUserIndex() == kAloneObject) {
@@ -93,6 +97,10 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             }
             continue;
         }
+
+        // Two sleepers nobody hears: Bullet did not look at them, and neither do we (Diff
+        // carries their pairs over).
+        if (!trigger && !o0->isActive() && !o1->isActive() && Quiet(*o0) && Quiet(*o1)) continue;
 
         // A body's compound on one side at least: each point names the child it touches.
         float limit = trigger ? kTriggerTouch : kSolidSlop;
@@ -115,7 +123,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             if (!Dynamic(b0) && !Dynamic(b1)) continue;
             // Points are kept only for a pair that a component hears: a resting pile nobody
             // listens to is one entry per pair, with no points to merge or copy.
-            if (!Heard(*c0) && !Heard(*c1)) {
+            if (Quiet(*c0) && Quiet(*c1)) {
                 bool swap = c0->CreationIndex() > c1->CreationIndex();
                 const Collider* lo = swap ? c1 : c0;
                 const Collider* hi = swap ? c0 : c1;
@@ -133,11 +141,14 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 }
 
 void ContactTracker::Merge() {
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    auto before = [](const Found& x, const Found& y) {
         if (x.ka != y.ka) return x.ka < y.ka;
         if (x.kb != y.kb) return x.kb < y.kb;
         return x.firstPoint < y.firstPoint;
-    });
+    };
+    // Bullet keeps its manifolds in a stable order from step to step, so the list often comes
+    // sorted already.
+    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     eventPoints.clear();
     size_t write = 0;
     for (size_t read = 0; read < found.size();) {
@@ -159,7 +170,8 @@ void ContactTracker::Diff() {
     next.clear();
     events.clear();
     auto enter = [&](const Found& f) {
-        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.trigger, false, false, false});
+        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, listenerEpoch, f.trigger, !f.trigger && Quiet(*f.a) && Quiet(*f.b),
+                            false, false, false});
         ++f.a->contactCount;
         ++f.b->contactCount;
         ++activeCount;
@@ -186,15 +198,25 @@ void ContactTracker::Diff() {
             order = p.ka != f.ka ? (p.ka < f.ka ? -1 : 1) : p.kb != f.kb ? (p.kb < f.kb ? -1 : 1) : 0;
         }
         if (order < 0) {
-            exit(active[i++]);
+            const Pair& p = active[i++];
+            if (Asleep(p))
+                next.push_back(p);
+            else
+                exit(p);
         } else if (order > 0) {
             enter(found[j++]);
         } else {
             const Pair& p = active[i++];
             const Found& f = found[j++];
             if (p.trigger == f.trigger) {
-                next.push_back(p);
-                events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
+                Pair& kept = next.emplace_back(p);
+                kept.oa = f.oa;
+                kept.ob = f.ob;
+                kept.epoch = listenerEpoch;
+                kept.quiet = !f.trigger && Quiet(*f.a) && Quiet(*f.b);
+                // A stay nobody hears is not queued at all.
+                if (!kept.quiet)
+                    events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
                                        Phase::Stay, f.trigger, f.a, f.b});
             } else {
                 // A collider turned trigger (or back): the old kind of contact ends, the new begins.
@@ -325,6 +347,51 @@ void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider
     if (Rigidbody* b = bodyRef.Get())
         Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other, c,
              leaving);
+}
+
+bool ContactTracker::Quiet(Collider& c) const {
+    if (c.quietEpoch != listenerEpoch) {
+        c.quiet = !Heard(c);
+        c.quietEpoch = listenerEpoch;
+    }
+    return c.quiet;
+}
+
+bool ContactTracker::Quiet(const btCollisionObject& object) const {
+    switch (object.getUserIndex()) {
+        case kAloneObject:
+            return Quiet(*static_cast<Collider*>(object.getUserPointer()));
+        case kBodyObject: {
+            auto* body = static_cast<Rigidbody*>(object.getUserPointer());
+            if (body->quietEpoch != listenerEpoch) {
+                body->quiet = std::all_of(body->solids.begin(), body->solids.end(),
+                                          [this](Collider* s) { return Quiet(*s); });
+                body->quietEpoch = listenerEpoch;
+            }
+            return body->quiet;
+        }
+        default:
+            return false;
+    }
+}
+
+bool ContactTracker::Asleep(const Pair& p) const {
+    if (p.dead || p.trigger) return false;
+    if (p.epoch == listenerEpoch) {
+        // No collider joined, left or changed its place since the pair was last seen, so the
+        // Bullet objects it touched then are still the colliders' own, and the quiet flag holds.
+        return p.quiet && p.oa->getBroadphaseHandle() && p.ob->getBroadphaseHandle() && !p.oa->isActive() &&
+               !p.ob->isActive();
+    }
+    auto sleeping = [](const Collider& c) {
+        const btCollisionObject* o = nullptr;
+        if (c.placement == Collider::Placement::Alone)
+            o = c.object.get();
+        else if (c.placement == Collider::Placement::Child && c.body)
+            o = c.body->rb.get();
+        return o && o->getBroadphaseHandle() && !o->isActive();
+    };
+    return sleeping(*p.a) && sleeping(*p.b) && Quiet(*p.a) && Quiet(*p.b);
 }
 
 bool ContactTracker::Heard(Collider& c) {

@@ -163,6 +163,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         dynamics->removeRigidBody(b.rb.get());
         b.inBullet = false;
     }
+    contacts->ListenersChanged();  // its solids are no longer its own
     // Its colliders go to the next body up or stand alone; the compound keeps pointing at
     // their shapes, but it is out of the world and rebuilt before it comes back.
     for (Collider* c : b.solids) {
@@ -201,6 +202,7 @@ void PhysicsWorld::HierarchyChanged(GameObject& root) {
 }
 
 void PhysicsWorld::ComponentsChanged(GameObject& object) {
+    contacts->ListenersChanged();
     // Registered or not: a collider parked with its object inactive keeps its list too.
     for (const auto& component : object.Components()) {
         if (auto* c = dynamic_cast<Collider*>(component.get())) c->listenersValid = false;
@@ -264,6 +266,7 @@ void PhysicsWorld::Place(Collider& c) {
     c.syncedLayer = c.owner->layer();
     if (!c.shape) return;  // no volume: out of the world until it has one
 
+    contacts->ListenersChanged();
     if (b && !c.trigger) {
         c.placement = Collider::Placement::Child;
         c.body = b;
@@ -302,6 +305,8 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 void PhysicsWorld::Unplace(Collider& c) {
+    // Whose body a collider belongs to decides who hears it.
+    if (c.placement != Collider::Placement::None) contacts->ListenersChanged();
     switch (c.placement) {
         case Collider::Placement::Alone:
             if (!c.trigger) WakeBodiesAround(*c.object);
@@ -399,6 +404,8 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
             b.bodyShape = MakeCompound(b);
         }
     }
+    b.solidsOnBody = !b.solids.empty() && std::all_of(b.solids.begin(), b.solids.end(),
+                                                      [&b](const Collider* s) { return s->tf == b.tf; });
     b.rb->setCollisionShape(BodyShape(b));
     b.shapeDirty = false;
 }
@@ -609,6 +616,20 @@ void PhysicsWorld::SyncColliders() {
 void PhysicsWorld::SyncBodies() {
     for (Rigidbody* b : bodies) {
         if (b->dirty || !b->inBullet) continue;
+        if (b->solidsOnBody) {
+            // Shapes on the body's own object only move with it; a new scale takes new shapes.
+            uint32_t version = b->tf->Version();
+            if (version == b->syncedVersion) continue;
+            bool rescaled = false;
+            for (Collider* s : b->solids) {
+                s->syncedVersion = version;
+                if (glm::abs(s->tf->lossyScale()) != s->shapeScale) {
+                    MarkDirty(*s);
+                    rescaled = true;
+                }
+            }
+            if (rescaled) continue;
+        }
         bool childMoved = false;
         for (size_t i = 0; i < b->solids.size(); ++i) {
             Collider* s = b->solids[i];

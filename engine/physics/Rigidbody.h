@@ -136,8 +136,11 @@ private:
     bool inBullet = false;
     bool awakeBeforeStep = false;
     bool listenersValid = false;
+    bool quiet = false;        // no component hears the contacts of any of its solids, as of quietEpoch
+    uint32_t quietEpoch = 0;
     bool dirty = false;
     bool shapeDirty = true;
+    bool solidsOnBody = false;  // every solid is on the body's own object: none moves inside it
 };
 
 }  // namespace forge
