@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/ImGuiFieldEditor.h"
 
 namespace forge {
@@ -36,6 +37,11 @@ void DevOverlay::Draw(World& world) {
     ImGui::Text("Frame %.2f ms (%.0f fps)   #%llu", ms, averageFrame > 0 ? 1.0f / averageFrame : 0.0f,
                 static_cast<unsigned long long>(world.time().frameCount));
     ImGui::Text("Objects %zu   Screen %d x %d", world.ObjectCount(), world.screen().width, world.screen().height);
+    if (const auto* render = world.FindSystem<RenderSystem>()) {
+        const DrawStats& d = render->LastFrameStats();
+        ImGui::Text("Draw calls %u   Batches %u (%u meshes)   Triangles %llu", d.drawCalls, d.batches, d.meshes,
+                    static_cast<unsigned long long>(d.triangles));
+    }
     float scale = world.time().timeScale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 4.0f, "%.2f")) world.time().timeScale = scale;
 
