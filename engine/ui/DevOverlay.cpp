@@ -39,8 +39,8 @@ void DevOverlay::Draw(World& world) {
     ImGui::Text("Objects %zu   Screen %d x %d", world.ObjectCount(), world.screen().width, world.screen().height);
     if (const auto* render = world.FindSystem<RenderSystem>()) {
         const DrawStats& d = render->LastFrameStats();
-        ImGui::Text("Draw calls %u   Batches %u (%u meshes)   Triangles %llu", d.drawCalls, d.batches, d.meshes,
-                    static_cast<unsigned long long>(d.triangles));
+        ImGui::Text("Draw calls %u   Batches %u (%u meshes)", d.drawCalls, d.batches, d.meshes);
+        ImGui::Text("Triangles %llu", static_cast<unsigned long long>(d.triangles));
     }
     float scale = world.time().timeScale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 4.0f, "%.2f")) world.time().timeScale = scale;
