@@ -10,8 +10,15 @@ namespace forge {
 namespace {
 
 auto MeshState(const DrawItem& i) {
-    return std::make_tuple(static_cast<int>(i.mesh), i.lit, i.texture, i.textureOffset.x, i.textureOffset.y,
-                           i.textureScale.x, i.textureScale.y);
+    return std::make_tuple(i.customMesh ? i.customMeshId + 1 : 0, static_cast<int>(i.mesh), i.lit, i.texture,
+                           i.textureOffset.x, i.textureOffset.y, i.textureScale.x, i.textureScale.y);
+}
+
+bool SameMesh(const DrawBatch& b, const DrawItem& i) {
+    if (b.customMesh || i.customMesh)
+        return b.customMesh == i.customMesh && b.customMeshId == i.customMeshId &&
+               b.customMeshRevision == i.customMeshRevision;
+    return b.mesh == i.mesh;
 }
 
 bool SameTextureState(const DrawBatch& b, const DrawItem& i) {
@@ -22,11 +29,14 @@ bool SameTextureState(const DrawBatch& b, const DrawItem& i) {
 
 void DrawBatcher::AddMesh(DrawBatch::Pass pass, const DrawItem& item) {
     if (batches.empty() || batches.back().pass != pass || batches.back().kind != DrawItem::Kind::Mesh ||
-        batches.back().mesh != item.mesh || batches.back().lit != item.lit || !SameTextureState(batches.back(), item)) {
+        !SameMesh(batches.back(), item) || batches.back().lit != item.lit || !SameTextureState(batches.back(), item)) {
         DrawBatch b;
         b.pass = pass;
         b.kind = DrawItem::Kind::Mesh;
         b.mesh = item.mesh;
+        b.customMesh = item.customMesh;
+        b.customMeshId = item.customMeshId;
+        b.customMeshRevision = item.customMeshRevision;
         b.lit = item.lit;
         b.texture = item.texture;
         b.textureOffset = item.textureOffset;
@@ -85,7 +95,8 @@ void DrawBatcher::Build(const DrawList& list) {
         if (b.kind == DrawItem::Kind::Mesh) {
             ++stats.batches;
             stats.meshes += b.count;
-            stats.triangles += static_cast<uint64_t>(b.count) * Mesh::Primitive(b.mesh).TriangleCount();
+            const Mesh& mesh = b.customMesh ? *b.customMesh : Mesh::Primitive(b.mesh);
+            stats.triangles += static_cast<uint64_t>(b.count) * mesh.TriangleCount();
         } else {
             stats.triangles += b.count / 3;
         }

@@ -8,6 +8,7 @@
 
 namespace forge {
 
+class Mesh;
 class Texture;
 
 // What one mesh of a batch carries to the GPU: its matrices and colour.
@@ -28,6 +29,10 @@ struct DrawBatch {
     const Texture* texture = nullptr;
     Vector2 textureOffset{0, 0};
     Vector2 textureScale{1, 1};
+    // A mesh built at run time in place of `mesh` (see DrawItem); its instances share it.
+    const Mesh* customMesh = nullptr;
+    uint64_t customMeshId = 0;
+    uint64_t customMeshRevision = 0;
     uint32_t first = 0;  // first instance (meshes) or vertex (triangles)
     uint32_t count = 0;  // instances or vertices
 };

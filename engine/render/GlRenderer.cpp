@@ -1,7 +1,5 @@
 #include "engine/render/GlRenderer.h"
 
-#include <SDL.h>
-
 #include <cstddef>
 
 #include "engine/core/Log.h"
@@ -128,8 +126,6 @@ void main() {
 }
 )";
 
-bool HasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
-
 }  // namespace
 
 GlRenderer::GlRenderer() {
@@ -160,11 +156,16 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     // The window may already have taken its context with it; GL calls would then go nowhere.
-    if (!HasCurrentContext()) return;
+    if (contextGone) return;
     for (MeshBuffers& m : meshes) {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
+    }
+    for (auto& [id, built] : builtMeshes) {
+        glDeleteBuffers(1, &built.buffers.vbo);
+        glDeleteBuffers(1, &built.buffers.ebo);
+        glDeleteVertexArrays(1, &built.buffers.vao);
     }
     for (auto& [texture, id] : textures) glDeleteTextures(1, &id);
     glDeleteBuffers(1, &streamVbo);
@@ -173,37 +174,46 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &emptyVao);
 }
 
-void GlRenderer::BuildMeshes() {
-    for (size_t i = 0; i < meshes.size(); ++i) {
-        const Mesh& mesh = Mesh::Primitive(static_cast<MeshKind>(i));
-        MeshBuffers& b = meshes[i];
+void GlRenderer::Upload(const Mesh& mesh, MeshBuffers& b) {
+    if (!b.vao) {
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
         glGenBuffers(1, &b.ebo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(MeshVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        // The instance attributes step once per instance; where they start is set per batch.
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (GLuint a = kInstanceFirstAttribute; a <= kInstanceLastAttribute; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        PointInstances(0);
-        b.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    }
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    b.indexCount = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GlRenderer::BuildMeshes() {
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        Upload(Mesh::Primitive(static_cast<MeshKind>(i)), meshes[i]);
+        AttachInstances();
     }
     glBindVertexArray(0);
+}
+
+void GlRenderer::AttachInstances() {
+    // On the bound mesh's vertex array: the instance attributes step once per instance; where
+    // they start is set per batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint a = kInstanceFirstAttribute; a <= kInstanceLastAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    PointInstances(0);
 }
 
 void GlRenderer::PointInstances(uint32_t firstInstance) {
@@ -218,6 +228,35 @@ void GlRenderer::PointInstances(uint32_t firstInstance) {
         glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(MeshInstance, normal) + column * sizeof(Vector3)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+}
+
+const GlRenderer::MeshBuffers& GlRenderer::BuffersFor(const DrawBatch& item) {
+    if (!item.customMesh) return meshes[static_cast<size_t>(item.mesh)];
+    BuiltMeshBuffers& built = builtMeshes[item.customMeshId];
+    if (!built.buffers.vao || built.revision != item.customMeshRevision) {
+        Upload(*item.customMesh, built.buffers);
+        AttachInstances();
+        built.revision = item.customMeshRevision;
+    }
+    built.lastFrame = frameNumber;
+    return built.buffers;
+}
+
+void GlRenderer::DropUnusedBuiltMeshes() {
+    // A mesh unseen for this many frames belongs to a renderer that is gone or hidden; it
+    // uploads again if it comes back.
+    constexpr uint64_t kKeepFrames = 120;
+    for (auto it = builtMeshes.begin(); it != builtMeshes.end();) {
+        if (frameNumber - it->second.lastFrame > kKeepFrames) {
+            MeshBuffers& b = it->second.buffers;
+            glDeleteBuffers(1, &b.vbo);
+            glDeleteBuffers(1, &b.ebo);
+            glDeleteVertexArrays(1, &b.vao);
+            it = builtMeshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GlRenderer::BindTexture(GlProgram& program, const Texture* texture) {
@@ -254,6 +293,8 @@ void GlRenderer::BeginFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     viewportHeight = static_cast<float>(height);
+    ++frameNumber;
+    DropUnusedBuiltMeshes();
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -272,7 +313,7 @@ void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
 }
 
 void GlRenderer::DrawMeshes(const DrawBatch& batch) {
-    const MeshBuffers& b = meshes[static_cast<size_t>(batch.mesh)];
+    const MeshBuffers& b = BuffersFor(batch);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     PointInstances(batch.first);

@@ -36,6 +36,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool Ready() const { return ready; }
+    // The context these objects live in is gone: the destructor makes no GL call.
+    void ForgetContext() { contextGone = true; }
     const std::string& Error() const { return error; }
 
     void BeginFrame(int width, int height);
@@ -53,7 +55,16 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
     };
+    struct BuiltMeshBuffers {
+        MeshBuffers buffers;
+        uint64_t revision = 0;
+        uint64_t lastFrame = 0;
+    };
     void BuildMeshes();
+    static void Upload(const Mesh& mesh, MeshBuffers& b);
+    const MeshBuffers& BuffersFor(const DrawBatch& batch);
+    void AttachInstances();
+    void DropUnusedBuiltMeshes();
     void BindTexture(GlProgram& program, const Texture* texture);
     void PointInstances(uint32_t firstInstance);
     void DrawMeshes(const DrawBatch& batch);
@@ -61,9 +72,13 @@ private:
     static constexpr GLuint kInstanceFirstAttribute = 3, kInstanceLastAttribute = 10;
 
     bool ready = false;
+    bool contextGone = false;
     std::string error;
     GlProgram lit, flat, sky;
     std::array<MeshBuffers, 6> meshes{};
+    // Meshes built at run time, by id; those no draw named for a while are let go.
+    std::unordered_map<uint64_t, BuiltMeshBuffers> builtMeshes;
+    uint64_t frameNumber = 0;
     GLuint streamVao = 0, streamVbo = 0, emptyVao = 0;
     GLuint instanceVbo = 0;  // every batch's instances of the frame, one after another
     std::unordered_map<const Texture*, GLuint> textures;

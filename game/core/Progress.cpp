@@ -1,6 +1,7 @@
 #include "game/core/Progress.h"
 
 #include "engine/store/SavedValues.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -72,5 +73,6 @@ void Progress::Load() {
 }
 
 FORGE_COMPONENT(Progress);
+FORGE_SERVICE(Progress, init);
 
 }  // namespace game
