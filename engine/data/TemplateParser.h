@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflect.h"
+#include "engine/data/DataError.h"
 #include "engine/data/JsonPath.h"
 #include "engine/data/ObjectTree.h"
 
@@ -21,8 +22,10 @@ class PrefabRef;
 // Turns the JSON of one template or scene file into an ObjectTree, checking everything a copy
 // will need: component types, every field's type and range, Refs (resolved once the whole file
 // is read, so they may point forwards), event-list methods and their arguments, prefab and
-// asset paths. Nested prefabs are expanded into the tree with their overrides applied. The
-// first problem is thrown as a DataError; nothing of a failed file reaches a World.
+// asset paths. Nested prefabs are expanded into the tree with their overrides applied. Each
+// part of a file that stands on its own (an object, a component, a field, a ref, a call) is
+// read even when an earlier one failed, so one DataError lists every problem of the file;
+// nothing of a failed file reaches a World.
 class TemplateParser {
 public:
     TemplateParser(Content& content, std::string path, std::vector<std::string>& stack);
@@ -34,6 +37,10 @@ public:
     [[noreturn]] void Fail(const JsonPath& where, const std::string& what) const;
     void ReadRef(const nlohmann::json& value, const JsonPath& where, const RefField& field);
     void ReadCustom(const nlohmann::json& value, const JsonPath& where, const CustomField& field);
+    // Runs one part of the file that stands on its own; a problem in it is noted and the rest
+    // of the file is read on. False when the part failed.
+    template <class F>
+    bool Attempt(F&& part);
 
 private:
     // A Ref read from this file, resolved when the whole file is read.
@@ -78,10 +85,14 @@ private:
                            const JsonPath& componentWhere);
 
     void BuildChildLists();
-    RefTarget Resolve(const PendingRef& ref) const;
+    RefTarget Resolve(const PendingRef& ref);
     uint32_t FindObject(const std::string& path, const JsonPath& where) const;
     void ResolveRefs();
     void CheckCalls();
+    void CheckCall(const PendingCall& call);
+    void Note(const std::vector<std::string>& found);
+    // Throws every problem noted, if any.
+    void ThrowProblems();
 
     Content& content;
     std::string path;
@@ -93,6 +104,21 @@ private:
     std::vector<PendingCall> calls;
     std::vector<std::vector<uint32_t>> children;  // per node, filled before Refs are resolved
     std::vector<uint32_t> roots;
+    std::vector<std::string> problems;
+    std::vector<bool> incomplete;  // per node: a component or child of it failed to load
+    std::vector<bool> resolved;    // per ref target: its ref was resolved
+    int64_t resolving = -1;        // the node the ref being resolved names, once found
 };
+
+template <class F>
+bool TemplateParser::Attempt(F&& part) {
+    try {
+        part();
+        return true;
+    } catch (const DataError& e) {
+        Note(e.Problems());
+        return false;
+    }
+}
 
 }  // namespace forge

@@ -140,6 +140,17 @@ TEST(NavBake, ALevelWithNothingWalkableIsReportedInOneLine) {
     EXPECT_FLOAT_EQ(agent.remainingDistance(), 16);
 }
 
+TEST(NavBake, AgentsInAWorldWithNoMarkedGeometryAtAllAreToldOfToo) {
+    World world;
+    NavMeshAgent& agent = MakeAgent(world, "Walker", {0, 0, 0});
+    agent.SetDestination({4, 0, 0});
+    world.StepFrames(30);
+    EXPECT_EQ(world.Logs().Count("NavMesh: no walkable geometry (mark floors with a NavMeshGeometry that is walkable); "
+                                 "agents stay where they stand"),
+              1u);
+    EXPECT_EQ(agent.transform().position(), Vector3(0, 0, 0));
+}
+
 TEST(NavBake, ALevelMadeAgainComesFromTheCache) {
     World world;
     NavSystem& nav = world.GetSystem<NavSystem>();
@@ -223,18 +234,14 @@ TEST(NavAgents, AnAgentOffTheNavmeshSaysSoOnceAndStays) {
 
 namespace {
 
-TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
+TEST(NavBake, AViewDrawsTheNavmeshAndItsOutlinesRoundTheObstacles) {
     World world;
     MakeLevel(world, {{{0, 1, 0}, {4, 2, 4}}});
     NavSystem& nav = world.GetSystem<NavSystem>();
     world.Step();
-    nav.SetShowNavMesh(true);
-    GameObject* view = world.Find("NavMesh View");
-    ASSERT_NE(view, nullptr);
-    auto* renderer = view->GetComponent<NavMeshView>();
-    ASSERT_NE(renderer, nullptr);
+    auto& view = world.CreateGameObject("NavMesh").AddComponent<NavMeshView>();
     DrawList list;
-    renderer->Collect(ViewInfo{}, list);
+    view.Collect(ViewInfo{}, list);
     const size_t fill = nav.DebugTriangles().size(), edges = nav.DebugEdges().size() / 2;
     ASSERT_GT(fill, 0u);
     ASSERT_EQ(list.transparent.size(), 1u);
@@ -244,8 +251,13 @@ TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
         EXPECT_NEAR(p.y, 0, 0.3f);
         EXPECT_FALSE(std::abs(p.x) < 1.9f && std::abs(p.z) < 1.9f) << p.x << ", " << p.z;
     }
-    nav.SetShowNavMesh(false);
-    EXPECT_FALSE(view->activeSelf());
+    // The overlay's switch is a flag only: the scene and its state stay as they are.
+    const uint64_t before = world.StateHash();
+    const size_t objects = world.ObjectCount();
+    nav.SetShowNavMesh(true);
+    EXPECT_TRUE(nav.ShowNavMesh());
+    EXPECT_EQ(world.ObjectCount(), objects);
+    EXPECT_EQ(world.StateHash(), before);
 }
 
 }  // namespace
