@@ -95,6 +95,23 @@ TEST(NavAgents, TwoAgentsCrossingHeadOnKeepApartAndBothArrive) {
     EXPECT_LT(Distance(Flat(b.transform().position()), {-6, 0, 0}), 0.2f);
 }
 
+TEST(NavAgents, AgentsSentToOnePointGatherRoundItWithoutOverlapping) {
+    World world;
+    MakeLevel(world, {});
+    std::vector<NavMeshAgent*> group;
+    for (int i = 0; i < 6; ++i) group.push_back(&MakeAgent(world, "Agent", {-10.0f + 4 * i, 0, -10}));
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        for (NavMeshAgent* a : group) a->SetDestination({0, 0, 8});
+        world.Step();
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        const Vector3 p = group[i]->transform().position();
+        EXPECT_LT(Distance(Flat(p), {0, 0, 8}), 3.0f) << i;
+        for (size_t j = i + 1; j < group.size(); ++j)
+            EXPECT_GE(Distance(p, group[j]->transform().position()), 0.8f * (group[i]->radius + group[j]->radius)) << i << ", " << j;
+    }
+}
+
 // Ten agents criss-crossing round two walls, twice from scratch.
 std::vector<Vector3> RunCrowd(uint64_t& hash) {
     World world;
