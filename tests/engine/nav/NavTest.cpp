@@ -9,6 +9,11 @@
 #include "engine/nav/NavMeshView.h"
 #include "engine/render/DrawList.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <functional>
 
 using namespace forge;
 
@@ -275,6 +280,55 @@ TEST(NavBake, AViewDrawsTheNavmeshAndItsOutlinesRoundTheObstacles) {
     EXPECT_TRUE(nav.ShowNavMesh());
     EXPECT_EQ(world.ObjectCount(), objects);
     EXPECT_EQ(world.StateHash(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of blocking shape leaves a hole in the navmesh where it stands; a trigger does not.
+TEST(NavBake, EachSolidShapeCutsItsFootprintOutAndTriggersDoNot) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> shape;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"box collider", [](GameObject& g) { g.AddComponent<BoxCollider>().SetSize({2, 2, 2}); }, true},
+        {"sphere collider", [](GameObject& g) { g.AddComponent<SphereCollider>().SetRadius(1); }, true},
+        {"capsule collider lying along x",
+         [](GameObject& g) {
+             auto& c = g.AddComponent<CapsuleCollider>();
+             c.SetRadius(1);
+             c.SetHeight(2);
+             c.SetDirection(CapsuleCollider::Axis::X);
+         },
+         true},
+        {"mesh renderer only", [](GameObject& g) { g.transform().SetLocalScale({2, 2, 2}); g.AddComponent<MeshRenderer>(MeshKind::Cube); }, true},
+        {"trigger box", [](GameObject& g) {
+             auto& b = g.AddComponent<BoxCollider>();
+             b.SetSize({2, 2, 2});
+             b.SetIsTrigger(true);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        MakeLevel(world, {});
+        GameObject& obstacle = world.CreateGameObject("Obstacle");
+        obstacle.transform().SetPosition({0, 1, 0});
+        obstacle.AddComponent<NavMeshGeometry>().walkable = false;
+        c.shape(obstacle);
+        world.Step();
+        NavSystem& nav = world.GetSystem<NavSystem>();
+        ASSERT_TRUE(nav.HasNavMesh()) << c.name;
+        // Walkable at a point: the navmesh lies right there (within its height error).
+        auto walkable = [&](const Vector3& p) {
+            Vector3 on;
+            return nav.SamplePosition(p, 0.6f, on) && Distance(Flat(on), Flat(p)) < 0.05f;
+        };
+        EXPECT_EQ(walkable({0, 0, 0}), !c.blocks) << c.name;
+        EXPECT_TRUE(walkable({5, 0, 5})) << c.name;  // the floor round it stays
+    }
 }
 
 }  // namespace
