@@ -171,9 +171,10 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
         {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
-        {[](auto& o) {
+        {[&](auto& o) {
              o.scene = "runner";
              o.level = 99;
+             o.recordPath = (dir / "never.rec").string();
          },
          "the scene 'runner' has levels 1 to "},
         {[](auto& o) {
@@ -190,6 +191,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(Run(o, &errors).exitCode, 2) << c.message;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
+        EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
     }
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }
@@ -377,6 +379,18 @@ TEST_F(Program, WithNoRoomForASaveThePlayGoesOnInMemory) {
     EXPECT_EQ(said.find("read"), std::string::npos) << "a full disk is not a reading problem: " << said;
     EXPECT_FALSE(fs::exists(dir / "new.db")) << "nothing half-made is left behind";
     EXPECT_FALSE(fs::exists(dir / "new.db-wal"));
+}
+
+TEST_F(Program, WithNoFolderThatCanHoldASaveThePlayGoesOnInMemory) {
+    // /proc takes no new files, whoever asks (file permissions would not stop root).
+    auto o = Options("");
+    o.savePath = fs::path("/proc") / "tapforge-test" / "save.db";
+    o.frames = 5;
+    std::string errors, said;
+    auto report = Run(o, &errors, &said);
+    EXPECT_EQ(report.exitCode, 0) << errors;
+    EXPECT_EQ(report.frames, 5u);
+    EXPECT_NE(said.find("playing with the values in memory, nothing will be saved"), std::string::npos) << said;
 }
 
 }  // namespace
