@@ -58,8 +58,10 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     if (std::string e = LoadInputs(); !e.empty()) return stop(e);
     if (std::string e = OpenSave(out); !e.empty()) return stop(e);
     if (std::string e = MakeWorld(); !e.empty()) return stop(e);
-    if (std::string e = StartRecording(); !e.empty()) return stop(e);
+    // The scene is made before the recording file, so a refused --level leaves no file behind;
+    // no input is read until the first frame.
     if (std::string e = StartScene(out); !e.empty()) return stop(e);
+    if (std::string e = StartRecording(); !e.empty()) return stop(e);
     Play(Length(out));
     report.frames = world->time().frameCount;
     report.stateHash = world->StateHash();
@@ -154,7 +156,6 @@ std::string GameRunner::MakeWorld() {
 }
 
 std::string GameRunner::StartRecording() {
-    if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
     if (options.recordPath.empty()) return "";
     std::string error;
     if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error)) return error;
@@ -163,6 +164,7 @@ std::string GameRunner::StartRecording() {
 }
 
 std::string GameRunner::StartScene(std::ostream&) {
+    if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
     scene->Instantiate(*world);
     if (!options.level) return "";
     const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get();
