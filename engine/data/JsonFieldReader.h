@@ -40,6 +40,9 @@ public:
     void List(const char* name, const ListAccess& l) override;
     void Record(const char* name, const RecordAccess& r) override;
     void Custom(const char* name, const CustomField& c) override;
+    void BoundedInt(const char* name, int& v, const FieldRange& range) override;
+    void BoundedFloat(const char* name, float& v, const FieldRange& range) override;
+    void CopyCount(const char* name, int& v, const CustomField& prefab) override;
 
     // Single values, shared with the reader of object headers (position, layer, ...).
     static bool ReadBool(const TemplateParser& p, const nlohmann::json& j, const JsonPath& at);

@@ -16,6 +16,7 @@
 #include "engine/data/JsonFieldReader.h"
 #include "engine/data/JsonLoader.h"
 #include "engine/data/PrefabRef.h"
+#include "engine/data/Template.h"
 
 namespace forge {
 
@@ -137,10 +138,31 @@ void TemplateParser::ParseScene(const json& document, ObjectTree& out) {
 
 // ---- objects ---------------------------------------------------------------------------------
 
+const ContentLimits& TemplateParser::Limits() const { return content.Limits(); }
+
+void TemplateParser::FailBudget(const JsonPath& where) const {
+    Fail(where, "more than " + std::to_string(content.Limits().maxObjects) + " objects in one file (objects of nested prefabs count too" +
+                    (tree->promisedObjects ? ", and the " + std::to_string(tree->promisedObjects) + " copies its counts ask for)" : ")"));
+}
+
+void TemplateParser::ChargeCopies(const CustomField& prefab, int64_t copies, const JsonPath& where) {
+    size_t each = 1;
+    if (std::strcmp(prefab.tag, CustomFieldTraits<PrefabRef>::tag) == 0)
+        if (auto t = static_cast<const PrefabRef*>(prefab.value)->Get())
+            each = std::max<size_t>(1, t->ObjectCount() + t->Tree().promisedObjects);
+    size_t limit = content.Limits().maxObjects;
+    size_t used = tree->nodes.size() + tree->promisedObjects;
+    size_t room = used >= limit ? 0 : (limit - used) / each;
+    if (copies < 0 || static_cast<uint64_t>(copies) > room)
+        Fail(where, "expected a count from 0 to " + std::to_string(room) + ", got " + std::to_string(copies) + ": " +
+                        std::to_string(copies) + " copies of " + std::to_string(each) +
+                        " object(s) would pass the budget of " + std::to_string(limit) +
+                        " objects for one file with its nested prefabs and the copies its counts ask for");
+    tree->promisedObjects += static_cast<size_t>(copies) * each;
+}
+
 uint32_t TemplateParser::NewNode(int32_t parent, const JsonPath& where) {
-    if (tree->nodes.size() >= content.Limits().maxObjects)
-        Fail(where, "more than " + std::to_string(content.Limits().maxObjects) +
-                        " objects in one file (objects of nested prefabs count too)");
+    if (tree->nodes.size() + tree->promisedObjects >= content.Limits().maxObjects) FailBudget(where);
     tree->nodes.emplace_back();
     tree->nodes.back().parent = parent;
     return static_cast<uint32_t>(tree->nodes.size() - 1);
@@ -291,9 +313,9 @@ uint32_t TemplateParser::ParsePrefabInstance(const json& j, const JsonPath& wher
 
 uint32_t TemplateParser::CloneTree(const ObjectTree& inner, int32_t parent, const JsonPath& where) {
     size_t base = tree->nodes.size();
-    if (base + inner.nodes.size() > content.Limits().maxObjects)
-        Fail(where, "more than " + std::to_string(content.Limits().maxObjects) +
-                        " objects in one file (objects of nested prefabs count too)");
+    if (base + tree->promisedObjects + inner.nodes.size() + inner.promisedObjects > content.Limits().maxObjects)
+        FailBudget(where);
+    tree->promisedObjects += inner.promisedObjects;
     tree->nodes.reserve(base + inner.nodes.size());
     for (const TreeNode& src : inner.nodes) {
         TreeNode n;

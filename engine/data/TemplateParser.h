@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflect.h"
+#include "engine/data/ContentLimits.h"
 #include "engine/data/JsonPath.h"
 #include "engine/data/ObjectTree.h"
 
@@ -32,6 +33,9 @@ public:
     [[noreturn]] void Fail(const JsonPath& where, const std::string& what) const;
     void ReadRef(const nlohmann::json& value, const JsonPath& where, const RefField& field);
     void ReadCustom(const nlohmann::json& value, const JsonPath& where, const CustomField& field);
+    // Charges `copies` copies of the template in `prefab` to the file's object budget.
+    void ChargeCopies(const CustomField& prefab, int64_t copies, const JsonPath& where);
+    const ContentLimits& Limits() const;
 
 private:
     // A Ref read from this file, resolved when the whole file is read.
@@ -78,6 +82,8 @@ private:
     uint32_t FindObject(const std::string& path, const JsonPath& where) const;
     void ResolveRefs();
     void CheckCalls();
+
+    [[noreturn]] void FailBudget(const JsonPath& where) const;
 
     Content& content;
     std::string path;

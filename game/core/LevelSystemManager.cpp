@@ -1,5 +1,6 @@
 #include "game/core/LevelSystemManager.h"
 
+#include "engine/core/Saturating.h"
 #include "engine/store/SavedValues.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -27,7 +28,8 @@ void LevelSystemManager::OnDisable() {
 void LevelSystemManager::Load() { CurrentLevel = forge::Prefs::GetInt("Level"); }
 
 void LevelSystemManager::Win() {
-    CurrentLevel += 1;
+    // A level index at the top of the range stays there rather than wrap to a negative one.
+    CurrentLevel = forge::SaturatingAdd(CurrentLevel, 1);
     forge::Prefs::SetInt("Level", CurrentLevel);
 }
 

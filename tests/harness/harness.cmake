@@ -1,0 +1,22 @@
+# The reliability harness: the replay gate over tests/replays and the monkey soak of the
+# mode scenes. Both are programs (run by scripts/rerecord and scripts/soak) and ctest tests.
+add_library(forge_harness STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/StateDigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HashLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplayGate.cpp)
+target_include_directories(forge_harness PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(forge_harness PUBLIC tapforge::game)
+
+add_executable(replay_gate ${CMAKE_CURRENT_LIST_DIR}/replay_gate.cpp)
+target_link_libraries(replay_gate PRIVATE forge_harness)
+target_compile_definitions(replay_gate PRIVATE FORGE_CONTENT_DIR="${FORGE_CONTENT_DIR}")
+
+# One test per recording, named after it: replay:squad/win1.
+file(GLOB_RECURSE forge_recordings CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/../replays/*.rec")
+foreach(rec IN LISTS forge_recordings)
+  file(RELATIVE_PATH name "${CMAKE_CURRENT_LIST_DIR}/../replays" "${rec}")
+  string(REGEX REPLACE "\\.rec$" "" name "${name}")
+  add_test(NAME "replay:${name}" COMMAND replay_gate check "${rec}")
+  set_tests_properties("replay:${name}" PROPERTIES TIMEOUT 600)
+endforeach()
