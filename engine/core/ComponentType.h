@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Listeners.h"
 #include "engine/core/Reflect.h"
 
 namespace forge {
@@ -21,6 +22,8 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;  // null for classes without a default constructor
     void (*reflect)(Component&, FieldVisitor&) = nullptr;
     uint32_t hooks = 0;
+    // Class-wide events the class listens to while enabled (its static Listen), in order.
+    std::vector<ListenEntry> listens;
 };
 
 class ComponentRegistry {
@@ -75,6 +78,10 @@ const ComponentType& TypeOf() {
             t.reflect = [](Component&, FieldVisitor&) {};
         }
         t.hooks = detail::HooksOf<T>();
+        if constexpr (Listening<T>) {
+            Listeners<T> on(t.listens);
+            T::Listen(on);
+        }
         return t;
     }();
     return type;

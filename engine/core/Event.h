@@ -10,8 +10,8 @@ namespace forge {
 
 // A class-wide list of parameterless callbacks, each keyed by (object, member):
 //     static forge::Event onMainMenu;
-//     void OnEnable() override { GameManager::onMainMenu.Subscribe(this, &LevelLoader::MainMenu); }
-//     void OnDisable() override { GameManager::onMainMenu.Unsubscribe(this, &LevelLoader::MainMenu); }
+// Components listen through their class's static Listen (engine/core/Listeners.h), which the
+// World subscribes while the component is enabled; Subscribe/Unsubscribe are the engine's.
 // A raise reaches the callbacks subscribed when it began, in subscription order; callbacks of
 // objects destroyed since are skipped. The list belongs to the running World and is cleared
 // when that World is torn down.

@@ -184,6 +184,7 @@ struct MethodBinding {
     const char* refTargetType = nullptr;
     bool (*refAccepts)(const Object*) = nullptr;
     bool refTargetIsGameObject = false;
+    bool classWide = false;  // a static member function: needs no live instance
     std::function<void(Object&, const MethodArg&)> call;
 };
 
@@ -316,6 +317,9 @@ struct ReflectAdapter {
 
     template <class C, class R, class... A>
     void Method(const char* name, R (C::*method)(A...));
+    // A class-wide operation (a static member function): the object it is called on is ignored.
+    template <class R, class... A>
+    void Method(const char* name, R (*function)(A...));
 
     template <class T>
     static void VisitValue(FieldVisitor& out, const char* name, T& value) {
@@ -441,6 +445,28 @@ void ReflectAdapter::Method(const char* name, R (C::*method)(A...)) {
         b.call = [method](Object& o, const MethodArg& arg) {
             (static_cast<C&>(o).*method)(detail::ArgFrom<Arg>(arg));
         };
+    }
+    out.Method(b);
+}
+
+template <class R, class... A>
+void ReflectAdapter::Method(const char* name, R (*function)(A...)) {
+    static_assert(sizeof...(A) <= 1, "methods called from data take at most one argument");
+    MethodBinding b;
+    b.name = name;
+    b.classWide = true;
+    if constexpr (sizeof...(A) == 0) {
+        b.call = [function](Object&, const MethodArg&) { function(); };
+    } else {
+        using Arg = std::tuple_element_t<0, std::tuple<A...>>;
+        b.argKind = detail::ArgKindOf<Arg>();
+        if constexpr (IsRef<detail::Bare<Arg>>::value) {
+            using Target = typename detail::Bare<Arg>::element_type;
+            b.refTargetType = TypeNameOf<Target>();
+            b.refAccepts = &RefAccepts<Target>;
+            b.refTargetIsGameObject = kIsGameObject<Target>;
+        }
+        b.call = [function](Object&, const MethodArg& arg) { function(detail::ArgFrom<Arg>(arg)); };
     }
     out.Method(b);
 }

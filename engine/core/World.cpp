@@ -135,6 +135,14 @@ void World::OnComponentAdded(GameObject& object, Component& c) {
 
 void World::OnEnabledChanged(Component& c) { RefreshComponent(c); }
 
+void World::JoinEvents(Component& c) {
+    for (const ListenEntry& e : c.type->listens) e.subscribe(c);
+}
+
+void World::LeaveEvents(Component& c) {
+    for (const ListenEntry& e : c.type->listens) e.unsubscribe(c);
+}
+
 void World::RefreshComponent(Component& c) {
     if (c.destroyed) return;
     GameObject& g = *c.owner;
@@ -148,6 +156,7 @@ void World::RefreshComponent(Component& c) {
     if (want && !c.live) {
         c.live = true;
         if (c.started) AddToHooks(c);
+        JoinEvents(c);
         c.OnEnable();
         if (c.live && !c.started && !c.startQueued) {
             c.startQueued = true;
@@ -157,6 +166,7 @@ void World::RefreshComponent(Component& c) {
         c.live = false;
         RemoveFromHooks(c);
         c.OnDisable();
+        LeaveEvents(c);
     }
 }
 
@@ -317,6 +327,7 @@ void World::RunDestroys() {
                 c->live = false;
                 RemoveFromHooks(*c);
                 c->OnDisable();
+                LeaveEvents(*c);
             }
             if (c->awoken) c->OnDestroy();
             scheduler.StopAllOf(*c);
@@ -360,6 +371,7 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
             c->live = false;
             RemoveFromHooks(*c);
             c->OnDisable();
+            LeaveEvents(*c);
         }
     }
     for (const Ref<Component>& r : all) {
@@ -381,6 +393,7 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
             if (c->firstRoutine) scheduler.StopAllOf(*c);
             if (c->invokeCount > 0) scheduler.CancelInvokesOf(*c);
             c->destroyed = true;
+            if (c->live) LeaveEvents(*c);  // made live by a callback after the disable pass
             c->live = false;
         }
         freed.push_back(g);

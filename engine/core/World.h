@@ -175,6 +175,9 @@ private:
     GameObject& NewObject(std::string name, Transform* parent, bool constructing, bool active);
     void RefreshActive(GameObject& root);
     void RefreshComponent(Component& c);
+    // Subscribes / unsubscribes the class-wide events the component's class listens to.
+    void JoinEvents(Component& c);
+    void LeaveEvents(Component& c);
     void Awaken(GameObject& object);
     void AddToHooks(Component& c);
     void RemoveFromHooks(Component& c);

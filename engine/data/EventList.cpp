@@ -1,7 +1,9 @@
 #include "engine/data/EventList.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/data/Service.h"
 
 namespace forge {
 
@@ -29,8 +31,19 @@ void EventList::Invoke() const {
     for (size_t i = 0; i < calls.size(); ++i) {
         // A copy: the called method may clear or replace this list.
         Call call = calls[i];
+        if (!call.method) continue;
+        if (call.service) {
+            Component* instance = call.service->Instance();
+            if (!instance && call.method->classWide) instance = &call.service->Prototype();
+            if (!instance) {
+                Log(call.service->Name() + " is not in this scene: " + call.method->name + " not called");
+                continue;
+            }
+            call.method->call(*instance, call.arg);
+            continue;
+        }
         Component* target = call.target.Get();
-        if (!target || !call.method) continue;
+        if (!target) continue;
         call.method->call(*target, call.arg);
     }
 }
@@ -90,7 +103,22 @@ bool EventList::Add(Component& target, std::string_view method, MethodArg arg, s
         return false;
     }
     if (!ArgFits(*binding, arg, error)) return false;
-    calls.push_back(Call{Ref<Component>(&target), std::move(binding), std::move(arg)});
+    calls.push_back(Call{Ref<Component>(&target), nullptr, std::move(binding), std::move(arg)});
+    return true;
+}
+
+bool EventList::Add(const Service& service, std::string_view method, MethodArg arg, std::string* error) {
+    std::shared_ptr<const MethodBinding> binding = service.FindMethod(method);
+    if (!binding) {
+        if (error) *error = service.Name() + " declares no method \"" + std::string(method) + "\"";
+        return false;
+    }
+    if (!ArgFits(*binding, arg, error)) return false;
+    Call call;
+    call.service = &service;
+    call.method = std::move(binding);
+    call.arg = std::move(arg);
+    calls.push_back(std::move(call));
     return true;
 }
 

@@ -12,19 +12,24 @@
 namespace forge {
 
 class TemplateParser;
+class Service;
 
 // An ordered list of calls a level designer wires up in data: "when the gate opens, call
 // PlayerScript.MultipleBy(3) on the player, then Door.Open() on the door". Only methods a
 // component declares in its Reflect with v.Method("Name", &T::Name) can be called, with no
 // argument or one int, float, bool, string or Ref. Calls whose target is gone are skipped.
+// A call may name a scene service (engine/data/Service.h) instead of a target in its file: it
+// reaches the service's instance in the running scene when the list is invoked.
 //
 // JSON form:
 //     [ {"target": {"ref": "Player"}, "component": "PlayerScript", "method": "MultipleBy", "args": [3]},
-//       {"target": {"ref": "Door", "component": "Door"}, "method": "Open"} ]
+//       {"target": {"ref": "Door", "component": "Door"}, "method": "Open"},
+//       {"service": "GameManager", "method": "Win"} ]
 class EventList {
 public:
     struct Call {
         Ref<Component> target;
+        const Service* service = nullptr;  // when set, the call goes to the service, not target
         std::shared_ptr<const MethodBinding> method;
         MethodArg arg;
     };
@@ -36,6 +41,8 @@ public:
     // Appends a call of a method declared by `target`'s class. False, with `error` saying why
     // when given, if the class declares no such method or `arg` does not fit it.
     bool Add(Component& target, std::string_view method, MethodArg arg = {}, std::string* error = nullptr);
+    // The same for a call of a scene service's method.
+    bool Add(const Service& service, std::string_view method, MethodArg arg = {}, std::string* error = nullptr);
     void Clear() { calls.clear(); }
     size_t Count() const { return calls.size(); }
     bool Empty() const { return calls.empty(); }

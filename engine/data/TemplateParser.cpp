@@ -13,6 +13,7 @@
 #include "engine/data/Content.h"
 #include "engine/data/DataError.h"
 #include "engine/data/EventList.h"
+#include "engine/data/Service.h"
 #include "engine/data/JsonFieldReader.h"
 #include "engine/data/JsonLoader.h"
 #include "engine/data/PrefabRef.h"
@@ -454,9 +455,15 @@ void TemplateParser::ReadEventList(EventList& list, const json& value, const Jso
         const json& e = value[i];
         JsonPath at = where.Index(i);
         if (!e.is_object()) Fail(at, "expected a call {\"target\": ..., \"method\": ...}" + Got(e));
+        if (e.contains("service")) {
+            ReadServiceCall(list, e, at);
+            continue;
+        }
         RejectKeys(*this, e, at, {"target", "component", "method", "args"}, "a call");
         auto target = e.find("target");
-        if (target == e.end()) Fail(at, "expected \"target\": {\"ref\": ...}, the object whose method to call");
+        if (target == e.end())
+            Fail(at, "expected \"target\": {\"ref\": ...}, the object whose method to call, or \"service\": a scene "
+                     "service's name");
         JsonPath tw = at.Key("target");
         if (!target->is_object() || !target->contains("ref"))
             Fail(tw, "expected a ref {\"ref\": \"path/from/the/root\"}" + Got(*target));
@@ -488,8 +495,28 @@ void TemplateParser::ReadEventList(EventList& list, const json& value, const Jso
         auto mark = [id](const RefField& f) { ObjectTree::SetTreeRef(*f.index, *f.generation, id); };
         RefWalker<decltype(mark)> marker(mark);
         ReflectAdapter::VisitValue(marker, "target", list.calls.back().target);
-        calls.push_back(PendingCall{&list, list.calls.size() - 1, id, methodName, args, at});
+        calls.push_back(PendingCall{&list, list.calls.size() - 1, id, nullptr, methodName, args, at});
     }
+}
+
+void TemplateParser::ReadServiceCall(EventList& list, const json& e, const JsonPath& at) {
+    RejectKeys(*this, e, at, {"service", "method", "args"}, "a service call");
+    std::string name = JsonFieldReader::ReadString(*this, e["service"], at.Key("service"));
+    const Service* service = ServiceRegistry::Get().Find(name);
+    if (!service)
+        Fail(at.Key("service"), "unknown service " + Quoted(name) + " (services: " + Join(ServiceRegistry::Get().Names()) + ")");
+    auto method = e.find("method");
+    if (method == e.end()) Fail(at, "expected \"method\": the name of the method to call");
+    std::string methodName = JsonFieldReader::ReadString(*this, *method, at.Key("method"));
+    const json* args = nullptr;
+    if (auto a = e.find("args"); a != e.end()) {
+        if (!a->is_array()) Fail(at.Key("args"), "expected an array of arguments" + Got(*a));
+        args = &*a;
+    }
+    list.calls.emplace_back();
+    list.calls.back().service = service;
+    PendingCall pending{&list, list.calls.size() - 1, 0, service, methodName, args, at};
+    calls.push_back(std::move(pending));
 }
 
 // ---- refs ------------------------------------------------------------------------------------
@@ -603,10 +630,12 @@ void TemplateParser::ResolveRefs() {
 
 void TemplateParser::CheckCalls() {
     for (const PendingCall& c : calls) {
-        const RefTarget& t = tree->targets[c.target];
         const ComponentType* type = &TypeOf<Transform>();
         Component* component = &SpareTransform();
-        if (t.component > 0) {
+        if (c.service) {
+            type = &c.service->Type();
+            component = &c.service->Prototype();
+        } else if (const RefTarget& t = tree->targets[c.target]; t.component > 0) {
             const TreeComponent& tc = tree->nodes[t.node].components[static_cast<size_t>(t.component - 1)];
             type = tc.type;
             component = tc.prototype.get();

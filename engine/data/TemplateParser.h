@@ -12,6 +12,8 @@
 
 namespace forge {
 
+class Service;
+
 class AssetHandle;
 class Content;
 class EventList;
@@ -54,6 +56,7 @@ private:
         EventList* list = nullptr;
         size_t index = 0;
         uint32_t target = 0;
+        const Service* service = nullptr;  // a scene service's method instead of target's
         std::string method;
         const nlohmann::json* args = nullptr;
         JsonPath where;
@@ -70,6 +73,7 @@ private:
     const ComponentType& ComponentTypeNamed(const nlohmann::json& entry, const JsonPath& where) const;
 
     void ReadEventList(EventList& list, const nlohmann::json& value, const JsonPath& where);
+    void ReadServiceCall(EventList& list, const nlohmann::json& call, const JsonPath& where);
     void ReadPrefabRef(PrefabRef& prefab, const nlohmann::json& value, const JsonPath& where);
     void ReadAsset(AssetHandle& asset, const nlohmann::json& value, const JsonPath& where);
     std::string ReadContentPath(const nlohmann::json& value, const JsonPath& where) const;

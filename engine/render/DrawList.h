@@ -43,6 +43,12 @@ struct DrawItem {
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     float depth = 0;  // distance along the view, for back-to-front sorting
+    // A mesh built at run time (roads along a spline) in place of the primitive `mesh`. It
+    // outlives the frame's draw; the GL side keeps one buffer per `customMeshId` and uploads
+    // again when `customMeshRevision` changes.
+    const Mesh* customMesh = nullptr;
+    uint64_t customMeshId = 0;
+    uint64_t customMeshRevision = 0;
 };
 
 // Everything one camera draws this frame, in passes.

@@ -161,36 +161,71 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
     }
+    for (auto& [id, built] : builtMeshes) {
+        glDeleteBuffers(1, &built.buffers.vbo);
+        glDeleteBuffers(1, &built.buffers.ebo);
+        glDeleteVertexArrays(1, &built.buffers.vao);
+    }
     for (auto& [texture, id] : textures) glDeleteTextures(1, &id);
     glDeleteBuffers(1, &streamVbo);
     glDeleteVertexArrays(1, &streamVao);
     glDeleteVertexArrays(1, &emptyVao);
 }
 
-void GlRenderer::BuildMeshes() {
-    for (size_t i = 0; i < meshes.size(); ++i) {
-        const Mesh& mesh = Mesh::Primitive(static_cast<MeshKind>(i));
-        MeshBuffers& b = meshes[i];
+void GlRenderer::Upload(const Mesh& mesh, MeshBuffers& b) {
+    if (!b.vao) {
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
         glGenBuffers(1, &b.ebo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(MeshVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        b.indexCount = static_cast<GLsizei>(mesh.indices.size());
     }
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    b.indexCount = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GlRenderer::BuildMeshes() {
+    for (size_t i = 0; i < meshes.size(); ++i) Upload(Mesh::Primitive(static_cast<MeshKind>(i)), meshes[i]);
     glBindVertexArray(0);
+}
+
+const GlRenderer::MeshBuffers& GlRenderer::BuffersFor(const DrawItem& item) {
+    if (!item.customMesh) return meshes[static_cast<size_t>(item.mesh)];
+    BuiltMeshBuffers& built = builtMeshes[item.customMeshId];
+    if (!built.buffers.vao || built.revision != item.customMeshRevision) {
+        Upload(*item.customMesh, built.buffers);
+        built.revision = item.customMeshRevision;
+    }
+    built.lastFrame = frameNumber;
+    return built.buffers;
+}
+
+void GlRenderer::DropUnusedBuiltMeshes() {
+    // A mesh unseen for this many frames belongs to a renderer that is gone or hidden; it
+    // uploads again if it comes back.
+    constexpr uint64_t kKeepFrames = 120;
+    for (auto it = builtMeshes.begin(); it != builtMeshes.end();) {
+        if (frameNumber - it->second.lastFrame > kKeepFrames) {
+            MeshBuffers& b = it->second.buffers;
+            glDeleteBuffers(1, &b.vbo);
+            glDeleteBuffers(1, &b.ebo);
+            glDeleteVertexArrays(1, &b.vao);
+            it = builtMeshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GlRenderer::BindTexture(GlProgram& program, const Texture* texture) {
@@ -227,6 +262,8 @@ void GlRenderer::BeginFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     viewportHeight = static_cast<float>(height);
+    ++frameNumber;
+    DropUnusedBuiltMeshes();
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -245,8 +282,11 @@ void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
 }
 
 void GlRenderer::DrawMeshItem(const DrawItem& item, MeshKind& bound) {
-    const MeshBuffers& b = meshes[static_cast<size_t>(item.mesh)];
-    if (item.mesh != bound) {
+    const MeshBuffers& b = BuffersFor(item);
+    if (item.customMesh) {
+        glBindVertexArray(b.vao);
+        bound = static_cast<MeshKind>(-1);
+    } else if (item.mesh != bound) {
         glBindVertexArray(b.vao);
         bound = item.mesh;
     }

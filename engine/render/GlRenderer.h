@@ -51,7 +51,15 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
     };
+    struct BuiltMeshBuffers {
+        MeshBuffers buffers;
+        uint64_t revision = 0;
+        uint64_t lastFrame = 0;
+    };
     void BuildMeshes();
+    static void Upload(const Mesh& mesh, MeshBuffers& b);
+    const MeshBuffers& BuffersFor(const DrawItem& item);
+    void DropUnusedBuiltMeshes();
     void BindTexture(GlProgram& program, const Texture* texture);
     void DrawMeshItem(const DrawItem& item, MeshKind& bound);
     void DrawTriangles(const DrawItem& item);
@@ -60,6 +68,9 @@ private:
     std::string error;
     GlProgram lit, flat, sky;
     std::array<MeshBuffers, 6> meshes{};
+    // Meshes built at run time, by id; those no draw named for a while are let go.
+    std::unordered_map<uint64_t, BuiltMeshBuffers> builtMeshes;
+    uint64_t frameNumber = 0;
     GLuint streamVao = 0, streamVbo = 0, emptyVao = 0;
     std::unordered_map<const Texture*, GLuint> textures;
     GLint skyHeightUniform = -1;

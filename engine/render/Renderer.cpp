@@ -54,6 +54,21 @@ void Renderer::AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const
         out.opaque.push_back(item);
 }
 
+void Renderer::AddMesh(DrawList& out, const ViewInfo& view, const Mesh& mesh, uint64_t id, uint64_t revision,
+                       const Matrix4& model) const {
+    if (mesh.indices.empty()) return;
+    AddMesh(out, view, MeshKind::Cube, model);
+    DrawItem& item = FinalColor().a < 0.999f ? out.transparent.back() : out.opaque.back();
+    item.customMesh = &mesh;
+    item.customMeshId = id;
+    item.customMeshRevision = revision;
+}
+
+uint64_t Renderer::NewMeshId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void Renderer::AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
                             const Texture* texture, bool shadowPass) const {
     const Material& m = *sharedMaterial();

@@ -49,6 +49,12 @@ protected:
     virtual Shading DefaultShading() const { return Shading::Lambert; }
     // Queues one primitive: opaque unless the final colour is see-through.
     void AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const;
+    // The same for a mesh built at run time: `id` names its GPU buffer, a new `revision` uploads
+    // it again.
+    void AddMesh(DrawList& out, const ViewInfo& view, const Mesh& mesh, uint64_t id, uint64_t revision,
+                 const Matrix4& model) const;
+    // A process-wide id for a built mesh's buffer.
+    static uint64_t NewMeshId();
     // Queues a run of blended triangles already in out.vertices.
     void AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
                       const Texture* texture, bool shadowPass = false) const;

@@ -2,6 +2,7 @@
 
 #include "game/core/Progress.h"
 #include "game/core/SoundForwarding.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -97,5 +98,6 @@ void GameManager::PlaySound(const std::string& Clip, float Volume, float Pitch) 
 void GameManager::PlaySound(const std::string& Clip) { ForwardSound(Clip); }
 
 FORGE_COMPONENT(GameManager);
+FORGE_SERVICE(GameManager, inst);
 
 }  // namespace game

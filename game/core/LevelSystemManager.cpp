@@ -4,6 +4,7 @@
 #include "engine/store/SavedValues.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -11,18 +12,11 @@ forge::Slot<LevelSystemManager> LevelSystemManager::inst;
 
 void LevelSystemManager::Awake() { inst = this; }
 
-void LevelSystemManager::OnEnable() {
-    GameManager::onMainMenu.Subscribe(this, &LevelSystemManager::MainMenu);
-    GameManager::onNextLevel.Subscribe(this, &LevelSystemManager::NextLevel);
-    GameManager::onWin.Subscribe(this, &LevelSystemManager::Win);
-    Progress::onLoadData.Subscribe(this, &LevelSystemManager::Load);
-}
-
-void LevelSystemManager::OnDisable() {
-    GameManager::onMainMenu.Unsubscribe(this, &LevelSystemManager::MainMenu);
-    GameManager::onNextLevel.Unsubscribe(this, &LevelSystemManager::NextLevel);
-    GameManager::onWin.Unsubscribe(this, &LevelSystemManager::Win);
-    Progress::onLoadData.Unsubscribe(this, &LevelSystemManager::Load);
+void LevelSystemManager::Listen(forge::Listeners<LevelSystemManager>& on) {
+    on(GameManager::onMainMenu, &LevelSystemManager::MainMenu);
+    on(GameManager::onNextLevel, &LevelSystemManager::NextLevel);
+    on(GameManager::onWin, &LevelSystemManager::Win);
+    on(Progress::onLoadData, &LevelSystemManager::Load);
 }
 
 void LevelSystemManager::Load() { CurrentLevel = forge::Prefs::GetInt("Level"); }
@@ -60,5 +54,6 @@ void LevelSystemManager::SetLevel(int LevelIndex) {
 }
 
 FORGE_COMPONENT(LevelSystemManager);
+FORGE_SERVICE(LevelSystemManager, inst);
 
 }  // namespace game

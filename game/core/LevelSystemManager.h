@@ -37,8 +37,7 @@ public:
     float CurrentDistance = 0;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    static void Listen(forge::Listeners<LevelSystemManager>& on);
 
     void Load();
     void Win();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Saturating.h"
 #include "engine/store/SavedValues.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -74,5 +75,6 @@ void Progress::Load() {
 }
 
 FORGE_COMPONENT(Progress);
+FORGE_SERVICE(Progress, init);
 
 }  // namespace game

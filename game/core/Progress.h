@@ -47,6 +47,11 @@ public:
         v("loadAt", loadAt);
         v("collectEvent", collectEvent);
         v.Method("CallEvent", &Progress::CallEvent);
+        v.Method("AddMoney", &Progress::AddMoney);
+        v.Method("AddScore", &Progress::AddScore);
+        v.Method("AddLevelMoney", &Progress::AddLevelMoney);
+        v.Method("SetLevelMoney", &Progress::SetLevelMoney);
+        v.Method("Collect", &Progress::Collect);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -95,5 +96,6 @@ void AudioSystem::PlaySound(const std::string& Clip) {
 }
 
 FORGE_COMPONENT(AudioSystem);
+FORGE_SERVICE(AudioSystem, init);
 
 }  // namespace game

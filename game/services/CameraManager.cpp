@@ -5,6 +5,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Time.h"
 #include "game/services/CameraShake.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -100,5 +101,6 @@ void CameraManager::CameraControl(float dt) {
 }
 
 FORGE_COMPONENT(CameraManager);
+FORGE_SERVICE(CameraManager, cm);
 
 }  // namespace game

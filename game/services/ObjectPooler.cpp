@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/ScreenRect.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ void ObjectPooler::Awake() {
     poolDictionary.clear();
     poolDictionaryindex.clear();
     for (size_t i = 0; i < Pools.size(); ++i) {
-        if (Pools[i].StartT == StartingTime::OnCreate && Pools[i].Template) AddElement(Pools[i], i);
+        if (Pools[i].StartT == StartingTime::OnCreate && Pools[i].Template) AddElement(i);
     }
 }
 
@@ -23,46 +24,45 @@ forge::Routine ObjectPooler::InstantiatAfter() {
     // list may grow under the loop without invalidating anything.
     for (size_t i = 0; i < Pools.size(); ++i) {
         if (Pools[i].StartT != StartingTime::OnFirstFrame) continue;
-        if (Pools[i].Template) AddElement(Pools[i], i);
+        if (Pools[i].Template) AddElement(i);
         co_await forge::Wait(0.001f);
     }
 }
 
-void ObjectPooler::AddElement(Pool& pool, size_t index) {
-    if (poolDictionary.find(pool.tag) != poolDictionary.end()) {
+// Pools are addressed by index, never held by reference across a copy being made: a copy's
+// Awake may append pools of its own (reaction icons do), which moves the whole list.
+void ObjectPooler::AddElement(size_t index) {
+    const std::string tag = Pools[index].tag;
+    if (poolDictionary.find(tag) != poolDictionary.end()) {
         // A repeated tag would make one of the two pools unreachable; the first one stays.
-        forge::LogError("ObjectPooler: the pool tag \"" + pool.tag + "\" is used by more than one pool; pool " +
+        forge::LogError("ObjectPooler: the pool tag \"" + tag + "\" is used by more than one pool; pool " +
                         std::to_string(index) + " is left empty");
         return;
     }
     PoolQueue queue;
-    if (pool.parentType == ParentType::Auto) {
+    if (Pools[index].parentType == ParentType::Auto) {
         forge::GameObject& holder =
-            world().CreateGameObject(pool.tag + " Holder [" + std::to_string(pool.size) + "]");
+            world().CreateGameObject(tag + " Holder [" + std::to_string(Pools[index].size) + "]");
         holder.transform().SetPosition(forge::Vector3(0));
-        pool.Parent = &holder.transform();
+        Pools[index].Parent = &holder.transform();
     }
-    pool.PoolIndex = static_cast<int>(index);
-    for (int i = 0; i < pool.size; ++i) {
-        if (forge::GameObject* copy = InstantiatGo(pool, i)) queue.PushBack(copy);
+    Pools[index].PoolIndex = static_cast<int>(index);
+    for (int i = 0; i < Pools[index].size; ++i) {
+        if (forge::GameObject* copy = InstantiatGo(index, i)) queue.PushBack(copy);
     }
-    poolDictionary.emplace(pool.tag, std::move(queue));
-    poolDictionaryindex.emplace(pool.tag, pool.PoolIndex);
+    poolDictionary.emplace(tag, std::move(queue));
+    poolDictionaryindex.emplace(tag, static_cast<int>(index));
 }
 
-forge::GameObject* ObjectPooler::InstantiatGo(Pool& pool, int i) {
-    forge::GameObject* copy = nullptr;
-    if (forge::Transform* parent = pool.Parent.Get()) {
-        copy = pool.Template.Instantiate(world(), parent);
-        if (copy) copy->name += std::to_string(i);
-    } else {
-        copy = pool.Template.Instantiate(world(), nullptr);
-        if (copy) {
-            copy->name += std::to_string(i);
-            copy->transform().SetParent(&transform(), true);
-        }
-    }
-    if (copy) copy->SetActive(false);
+forge::GameObject* ObjectPooler::InstantiatGo(size_t index, int i) {
+    // Copied out of the list: the list may move while the copy wakes.
+    const forge::PrefabRef prefab = Pools[index].Template;
+    forge::Transform* parent = Pools[index].Parent.Get();
+    forge::GameObject* copy = prefab.Instantiate(world(), parent);
+    if (!copy) return nullptr;
+    copy->name += std::to_string(i);
+    if (!parent) copy->transform().SetParent(&transform(), true);
+    copy->SetActive(false);
     return copy;
 }
 
@@ -73,11 +73,12 @@ bool ObjectPooler::HasQueue(std::string_view tag) {
 }
 
 forge::GameObject* ObjectPooler::Take(std::string_view tag, PoolQueue& queue) {
-    Pool* pool = nullptr;
+    size_t index = Pools.size();
     auto idx = poolDictionaryindex.find(tag);
     if (idx != poolDictionaryindex.end() && idx->second >= 0 && idx->second < static_cast<int>(Pools.size()))
-        pool = &Pools[static_cast<size_t>(idx->second)];
-    bool expand = pool && pool->expansion == Expansion::Expand;
+        index = static_cast<size_t>(idx->second);
+    const bool known = index < Pools.size();
+    const bool expand = known && Pools[index].expansion == Expansion::Expand;
 
     // Copies destroyed by someone else leave the queue for good.
     while (!queue.Empty() && !queue.Front()) queue.DropFront();
@@ -91,8 +92,8 @@ forge::GameObject* ObjectPooler::Take(std::string_view tag, PoolQueue& queue) {
     // The busy copy keeps its place in the queue (it goes to the back, before the new copy),
     // so the pool never forgets a copy it made.
     if (front) queue.Rotate();
-    if (!pool || !pool->Template) return front;
-    forge::GameObject* fresh = InstantiatGo(*pool, 0);
+    if (!known || !Pools[index].Template) return front;
+    forge::GameObject* fresh = InstantiatGo(index, 0);
     if (!fresh) return front;
     queue.PushBack(fresh);
     return fresh;
@@ -159,5 +160,6 @@ std::vector<forge::Ref<forge::GameObject>> ObjectPooler::CopiesOf(std::string_vi
 }
 
 FORGE_COMPONENT(ObjectPooler);
+FORGE_SERVICE(ObjectPooler, Instance);
 
 }  // namespace game

@@ -83,8 +83,8 @@ private:
     template <class T>
     using TagMap = std::unordered_map<std::string, T, TagHash, std::equal_to<>>;
 
-    void AddElement(Pool& pool, size_t index);
-    forge::GameObject* InstantiatGo(Pool& pool, int i);
+    void AddElement(size_t index);
+    forge::GameObject* InstantiatGo(size_t index, int i);
     forge::Routine InstantiatAfter();
     // The copy to hand out next, after the busy and destroyed rules; null when there is none.
     forge::GameObject* Take(std::string_view tag, PoolQueue& queue);

@@ -5,8 +5,13 @@
 
 namespace game {
 
-void LevelProgressUI::OnEnable() { GameManager::onMainMenu.Subscribe(this, &LevelProgressUI::MainMenu); }
-void LevelProgressUI::OnDisable() { GameManager::onMainMenu.Unsubscribe(this, &LevelProgressUI::MainMenu); }
+void LevelProgressUI::Listen(forge::Listeners<LevelProgressUI>& on) {
+    on(GameManager::onMainMenu, &LevelProgressUI::MainMenu);
+}
+
+// The panel this sits on is hidden at each main menu, so the event alone would leave the
+// number of the first level played: read the current level whenever the display shows.
+void LevelProgressUI::OnEnable() { MainMenu(); }
 
 void LevelProgressUI::MainMenu() {
     LevelSystemManager* levels = LevelSystemManager::inst.Get();

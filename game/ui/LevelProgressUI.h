@@ -12,8 +12,8 @@ public:
     forge::Ref<forge::Text> NextLevel;
     forge::Ref<forge::Slider> Player_LevelSlide;
 
+    static void Listen(forge::Listeners<LevelProgressUI>& on);
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     void MainMenu();
 

@@ -4,18 +4,13 @@
 
 namespace game {
 
-void Score_MoneyUI::OnEnable() {
-    Progress::onScore.Subscribe(this, &Score_MoneyUI::SetScore);
-    Progress::onMoney.Subscribe(this, &Score_MoneyUI::SetMoney);
-    Progress::onLevelMoney.Subscribe(this, &Score_MoneyUI::SetLevelMoney);
-    StartRoutine(StartUp());
+void Score_MoneyUI::Listen(forge::Listeners<Score_MoneyUI>& on) {
+    on(Progress::onScore, &Score_MoneyUI::SetScore);
+    on(Progress::onMoney, &Score_MoneyUI::SetMoney);
+    on(Progress::onLevelMoney, &Score_MoneyUI::SetLevelMoney);
 }
 
-void Score_MoneyUI::OnDisable() {
-    Progress::onScore.Unsubscribe(this, &Score_MoneyUI::SetScore);
-    Progress::onMoney.Unsubscribe(this, &Score_MoneyUI::SetMoney);
-    Progress::onLevelMoney.Unsubscribe(this, &Score_MoneyUI::SetLevelMoney);
-}
+void Score_MoneyUI::OnEnable() { StartRoutine(StartUp()); }
 
 // The start-up runs when enabled and once more on the first frame.
 void Score_MoneyUI::Start() { StartRoutine(StartUp()); }

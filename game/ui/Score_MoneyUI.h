@@ -17,8 +17,8 @@ public:
     bool ActiveOnAction = false;
     forge::EventList OnChange;
 
+    static void Listen(forge::Listeners<Score_MoneyUI>& on);
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
 
     void SetScore();

@@ -22,28 +22,16 @@ constexpr const char* kTable[8] = {
 };
 }  // namespace
 
-void UIMainScript::OnEnable() {
-    GameManager::onMainMenu.Subscribe(this, &UIMainScript::MainMenu);
-    GameManager::onStartTheGame.Subscribe(this, &UIMainScript::StartGame);
-    GameManager::onWin.Subscribe(this, &UIMainScript::Win);
-    GameManager::onLose.Subscribe(this, &UIMainScript::Lose);
-    GameManager::onshowLose.Subscribe(this, &UIMainScript::ShowLose);
-    GameManager::onshowWin.Subscribe(this, &UIMainScript::ShowWin);
-    GameManager::onResume.Subscribe(this, &UIMainScript::Resum);
-    UIManager::OnshowJoystic.Subscribe(this, &UIMainScript::ShowJoystic);
-    UIManager::OnhideJoystic.Subscribe(this, &UIMainScript::HideJoystic);
-}
-
-void UIMainScript::OnDisable() {
-    GameManager::onMainMenu.Unsubscribe(this, &UIMainScript::MainMenu);
-    GameManager::onStartTheGame.Unsubscribe(this, &UIMainScript::StartGame);
-    GameManager::onWin.Unsubscribe(this, &UIMainScript::Win);
-    GameManager::onLose.Unsubscribe(this, &UIMainScript::Lose);
-    GameManager::onshowLose.Unsubscribe(this, &UIMainScript::ShowLose);
-    GameManager::onshowWin.Unsubscribe(this, &UIMainScript::ShowWin);
-    GameManager::onResume.Unsubscribe(this, &UIMainScript::Resum);
-    UIManager::OnshowJoystic.Unsubscribe(this, &UIMainScript::ShowJoystic);
-    UIManager::OnhideJoystic.Unsubscribe(this, &UIMainScript::HideJoystic);
+void UIMainScript::Listen(forge::Listeners<UIMainScript>& on) {
+    on(GameManager::onMainMenu, &UIMainScript::MainMenu);
+    on(GameManager::onStartTheGame, &UIMainScript::StartGame);
+    on(GameManager::onWin, &UIMainScript::Win);
+    on(GameManager::onLose, &UIMainScript::Lose);
+    on(GameManager::onshowLose, &UIMainScript::ShowLose);
+    on(GameManager::onshowWin, &UIMainScript::ShowWin);
+    on(GameManager::onResume, &UIMainScript::Resum);
+    on(UIManager::OnshowJoystic, &UIMainScript::ShowJoystic);
+    on(UIManager::OnhideJoystic, &UIMainScript::HideJoystic);
 }
 
 void UIMainScript::Apply(Act act) {

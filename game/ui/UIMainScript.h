@@ -27,8 +27,7 @@ public:
     forge::Ref<forge::GameObject> MainUI;
     InitialTutorial TutorialHints;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    static void Listen(forge::Listeners<UIMainScript>& on);
 
     void MainMenu();
     void StartGame();

@@ -2,6 +2,7 @@
 
 #include "engine/ui/ScreenRect.h"
 #include "game/core/GameManager.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -55,5 +56,6 @@ void UIManager::Update() {
 }
 
 FORGE_COMPONENT(UIManager);
+FORGE_SERVICE(UIManager, ui);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Listeners.h"
 #include "engine/core/Slot.h"
 #include "engine/core/World.h"
 
@@ -24,8 +25,7 @@ forge::Slot<Manager> Manager::inst;
 struct Listener : forge::Component {
     std::string label;
     std::function<void(Listener&)> whenCalled;
-    void OnEnable() override { Manager::onThing.Subscribe(this, &Listener::Heard); }
-    void OnDisable() override { Manager::onThing.Unsubscribe(this, &Listener::Heard); }
+    static void Listen(forge::Listeners<Listener>& on) { on(Manager::onThing, &Listener::Heard); }
     void Heard() {
         calls.push_back(label);
         if (whenCalled) whenCalled(*this);
@@ -67,6 +67,84 @@ TEST(Events, KeyedByObjectAndMember) {
     Manager::onThing.Unsubscribe(&a, &Listener::Heard);  // not subscribed: nothing happens
     Manager::onThing.Unsubscribe(&a, &Listener::Other);
     EXPECT_TRUE(Manager::onThing.Empty());
+}
+
+// A component that listens to two events and notes what it hears and when its hooks run.
+struct Watcher : forge::Component {
+    static forge::Event onA;
+    static forge::Event onB;
+    static void Listen(forge::Listeners<Watcher>& on) {
+        on(onA, &Watcher::HeardA);
+        on(onB, &Watcher::HeardB);
+    }
+    std::string label;
+    void Awake() override { label = gameObject().name; }
+    void OnEnable() override {
+        calls.push_back(label + ".enable");
+        onA.Raise();  // already subscribed inside OnEnable
+    }
+    void OnDisable() override {
+        calls.push_back(label + ".disable");
+        onB.Raise();  // still subscribed inside OnDisable
+    }
+    void HeardA() { calls.push_back(label + ".a"); }
+    void HeardB() { calls.push_back(label + ".b"); }
+};
+forge::Event Watcher::onA("onA");
+forge::Event Watcher::onB("onB");
+
+TEST(ScopedListening, SubscribedExactlyWhileEnabledOnAnActiveObject) {
+    calls.clear();
+    World w;
+    auto& parent = w.CreateGameObject("parent");
+    auto& child = w.CreateGameObject("x");
+    child.transform().SetParent(&parent.transform(), false);
+    auto& x = child.AddComponent<Watcher>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"x.enable", "x.a"}));
+    calls.clear();
+
+    x.SetEnabled(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"x.disable", "x.b"}));
+    EXPECT_TRUE(Watcher::onA.Empty());
+    EXPECT_TRUE(Watcher::onB.Empty());
+    calls.clear();
+    Watcher::onA.Raise();
+    EXPECT_TRUE(calls.empty());
+
+    x.SetEnabled(true);
+    parent.SetActive(false);  // deactivating an ancestor unsubscribes too
+    calls.clear();
+    Watcher::onA.Raise();
+    Watcher::onB.Raise();
+    EXPECT_TRUE(calls.empty());
+    parent.SetActive(true);
+    calls.clear();
+    Watcher::onB.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"x.b"}));
+    EXPECT_EQ(Watcher::onA.SubscriberCount(), 1u) << "one subscription per event, however often re-enabled";
+}
+
+TEST(ScopedListening, DestroyLeavesNoSubscriptionAndKeepsOrderOfTheOthers) {
+    calls.clear();
+    World w;
+    std::vector<Watcher*> ws;
+    for (const char* label : {"p", "q", "r"}) {
+        ws.push_back(&w.CreateGameObject(label).AddComponent<Watcher>());
+    }
+    w.Destroy(ws[1]->gameObject());
+    w.Step();
+    calls.clear();
+    Watcher::onA.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.a", "r.a"}));
+    EXPECT_EQ(Watcher::onA.DeadSubscriberCount(), 0u);
+    EXPECT_TRUE(w.AuditLeftovers().empty());
+
+    // Re-enabling puts the component at the back, as a fresh subscription would be.
+    ws[0]->SetEnabled(false);
+    ws[0]->SetEnabled(true);
+    calls.clear();
+    Watcher::onA.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.a", "p.a"}));
 }
 
 TEST(Events, DestroyedSubscribersAreSkippedAndAudited) {

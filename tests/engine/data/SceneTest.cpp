@@ -27,8 +27,7 @@ forge::Event ProgressKeeper::onLevelLoaded{"onLevelLoaded"};
 class LevelLoader : public forge::Component {
 public:
     int heard = 0;
-    void OnEnable() override { ProgressKeeper::onLevelLoaded.Subscribe(this, &LevelLoader::Loaded); }
-    void OnDisable() override { ProgressKeeper::onLevelLoaded.Unsubscribe(this, &LevelLoader::Loaded); }
+    static void Listen(forge::Listeners<LevelLoader>& on) { on(ProgressKeeper::onLevelLoaded, &LevelLoader::Loaded); }
     void Loaded() { ++heard; }
 };
 

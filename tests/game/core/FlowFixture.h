@@ -23,19 +23,19 @@ class EventLog : public forge::Component {
 public:
     std::vector<std::string> seen;
     std::function<void(const std::string&)> onSeen;
-    void OnEnable() override {
+    static void Listen(forge::Listeners<EventLog>& on) {
         using game::GameManager;
-        GameManager::onMainMenu.Subscribe(this, &EventLog::MainMenu);
-        GameManager::onStartTheGame.Subscribe(this, &EventLog::StartGame);
-        GameManager::onWin.Subscribe(this, &EventLog::Win);
-        GameManager::onLose.Subscribe(this, &EventLog::Lose);
-        GameManager::onshowWin.Subscribe(this, &EventLog::ShowWin);
-        GameManager::onshowLose.Subscribe(this, &EventLog::ShowLose);
-        GameManager::onResume.Subscribe(this, &EventLog::Resume);
-        GameManager::onNextLevel.Subscribe(this, &EventLog::NextLevel);
-        game::Progress::onMoney.Subscribe(this, &EventLog::Money);
-        game::Progress::onLevelMoney.Subscribe(this, &EventLog::LevelMoney);
-        game::Progress::onScore.Subscribe(this, &EventLog::Score);
+        on(GameManager::onMainMenu, &EventLog::MainMenu);
+        on(GameManager::onStartTheGame, &EventLog::StartGame);
+        on(GameManager::onWin, &EventLog::Win);
+        on(GameManager::onLose, &EventLog::Lose);
+        on(GameManager::onshowWin, &EventLog::ShowWin);
+        on(GameManager::onshowLose, &EventLog::ShowLose);
+        on(GameManager::onResume, &EventLog::Resume);
+        on(GameManager::onNextLevel, &EventLog::NextLevel);
+        on(game::Progress::onMoney, &EventLog::Money);
+        on(game::Progress::onLevelMoney, &EventLog::LevelMoney);
+        on(game::Progress::onScore, &EventLog::Score);
     }
     void Note(const std::string& s) {
         seen.push_back(s);

@@ -35,7 +35,7 @@ TEST_F(FlowWithSave, LoadEventComesBeforeTheValuesAreRead) {
     int moneySeenAtLoad = -1;
     struct Reader : forge::Component {
         int* seen = nullptr;
-        void OnEnable() override { Progress::onLoadData.Subscribe(this, &Reader::Load); }
+        static void Listen(forge::Listeners<Reader>& on) { on(Progress::onLoadData, &Reader::Load); }
         void Load() { *seen = Progress::Money; }
     };
     auto& reader = world.CreateGameObject("reader").AddComponent<Reader>();

@@ -29,6 +29,23 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+namespace pooltest {
+// A pooled copy that, like the reaction icons, appends pools of its own when it is made: each
+// append may move the pool list while the pool manager is still filling one of its pools.
+class PoolAppendingCopy : public forge::Component {
+public:
+    static inline int appendsPerCopy = 0;
+    void Awake() override {
+        for (int i = 0; i < appendsPerCopy; ++i) {
+            game::Pool extra;
+            extra.tag = "extra" + std::to_string(game::ObjectPooler::Instance->Pools.size());
+            game::ObjectPooler::Instance->Pools.push_back(extra);
+        }
+    }
+};
+FORGE_COMPONENT(PoolAppendingCopy);
+}  // namespace pooltest
+
 using game::Expansion;
 using game::ObjectPooler;
 using game::Pool;
@@ -42,6 +59,7 @@ protected:
                ("tapforge-pool-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(root);
         std::ofstream(root / "bill.json") << R"({"name": "Bill", "children": [{"name": "Face"}]})";
+        std::ofstream(root / "appender.json") << R"({"name": "Appender", "components": [{"type": "PoolAppendingCopy"}]})";
         content = std::make_unique<forge::Content>(root);
     }
     void TearDown() override {
@@ -49,10 +67,10 @@ protected:
         std::filesystem::remove_all(root);
     }
     Pool MakePool(std::string tag, int size, Expansion expansion = Expansion::None,
-                  game::StartingTime when = game::StartingTime::OnCreate) {
+                  game::StartingTime when = game::StartingTime::OnCreate, const std::string& file = "bill.json") {
         Pool p;
         p.tag = std::move(tag);
-        auto t = content->LoadTemplate("bill.json");
+        auto t = content->LoadTemplate(file);
         EXPECT_TRUE(t) << t.error;
         p.Template = forge::PrefabRef(t.value);
         p.size = size;
@@ -168,6 +186,34 @@ TEST_F(Pools, PoolsAppendedFromCodeBeforeTheFirstFrameAreFilled) {
     ObjectPooler::Instance->Pools.back() = MakePool("smile_Emo", 2, Expansion::None, game::StartingTime::OnFirstFrame);
     world.StepFrames(2);
     EXPECT_TRUE(ObjectPooler::Instance->HasPool("smile_Emo"));
+}
+
+// Every copy of the pool being filled appends pools, so the list is moved under the fill (the
+// sanitizer build reads freed memory here if the pool manager holds on to a pool's address),
+// on the start-up fill, the first-frame fill and an expanding pool's extra copy alike.
+TEST_F(Pools, CopiesThatAppendPoolsWhileTheyAreMadeLeaveThePoolWhole) {
+    pooltest::PoolAppendingCopy::appendsPerCopy = 4;
+    ObjectPooler& pooler =
+        MakePooler({MakePool("Fans", 3, Expansion::Expand, game::StartingTime::OnCreate, "appender.json"),
+                    MakePool("Late", 2, Expansion::None, game::StartingTime::OnFirstFrame, "appender.json")});
+    EXPECT_EQ(pooler.CopiesOf("Fans").size(), 3u);
+    EXPECT_EQ(pooler.Pools.size(), 2u + 3u * 4u);
+    EXPECT_EQ(pooler.Pools[0].tag, "Fans");
+    EXPECT_EQ(pooler.Pools[0].PoolIndex, 0);
+    for (auto& copy : pooler.CopiesOf("Fans")) EXPECT_EQ(copy->transform().parent(), &pooler.transform());
+
+    world.Step();
+    EXPECT_EQ(pooler.CopiesOf("Late").size(), 2u);
+    EXPECT_EQ(pooler.Pools.size(), 2u + 5u * 4u);
+
+    // All three copies are out, so the expanding pool makes a fourth, which appends too.
+    for (int i = 0; i < 3; ++i) pooler.Instantiat("Fans", {0, 0, 0});
+    forge::GameObject* fourth = pooler.Instantiat("Fans", {1, 0, 0});
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(pooler.CopiesOf("Fans").size(), 4u);
+    EXPECT_EQ(pooler.Pools.size(), 2u + 6u * 4u);
+    EXPECT_TRUE(fourth->activeSelf());
+    pooltest::PoolAppendingCopy::appendsPerCopy = 0;
 }
 
 TEST_F(Pools, DestroyedCopiesAndRepeatedTags) {

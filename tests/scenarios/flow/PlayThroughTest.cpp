@@ -8,6 +8,7 @@
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/store/SavedValues.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelSystemManager.h"
 #include "game/core/Progress.h"
@@ -110,6 +111,38 @@ TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
     EXPECT_EQ(forge::Prefs::GetInt("Level"), 1);
     EXPECT_EQ(Progress::Money, 70) << "a loss banks nothing";
     EXPECT_TRUE(world->AuditLeftovers().empty());
+}
+
+TEST_F(PlayThrough, TheHudShowsTheLevelBeingPlayedEveryTime) {
+    Start("squad");
+    world->Step();
+    auto hudLevel = [&] {
+        forge::Transform* t = world->Find("UI")->transform().Find("HudScreen/Panel/Level/Number");
+        return t ? t->gameObject().GetComponent<forge::Text>()->text : std::string("missing");
+    };
+    TapAt(kTapToPlay);
+    EXPECT_EQ(hudLevel(), "1");
+    TapAt(kLevelWin);
+    world->StepFrames(5);
+    TapAt(kNext);
+    world->Step();
+    TapAt(kTapToPlay);
+    EXPECT_EQ(hudLevel(), "2") << "the HUD panel is hidden at each main menu, yet shows the new level";
+}
+
+TEST_F(PlayThrough, EveryModeSceneHasTheDevelopmentKeys) {
+    for (const char* scene : {"squad", "stack", "runner"}) {
+        Start(scene);
+        world->Step();
+        int before = Progress::Money;
+        input->KeyPress(world->time().frameCount + 1, forge::Key::A);
+        world->StepFrames(2);
+        EXPECT_EQ(Progress::Money, before + 5) << scene << ": key A adds 5 money";
+        input->KeyPress(world->time().frameCount + 1, forge::Key::S);
+        world->StepFrames(2);
+        EXPECT_EQ(Progress::Money, before + 15) << scene << ": key S adds 10 money";
+        world.reset();
+    }
 }
 
 TEST_F(PlayThrough, NextWithoutCollectLeavesTheMoney) {
