@@ -4,7 +4,9 @@ add_library(forge_harness STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StateDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HashLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneRun.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReplayGate.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ReplayGate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Monkey.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Soak.cpp)
 target_include_directories(forge_harness PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(forge_harness PUBLIC tapforge::game)
 
@@ -19,4 +21,15 @@ foreach(rec IN LISTS forge_recordings)
   string(REGEX REPLACE "\\.rec$" "" name "${name}")
   add_test(NAME "replay:${name}" COMMAND replay_gate check "${rec}")
   set_tests_properties("replay:${name}" PROPERTIES TIMEOUT 600)
+endforeach()
+
+add_executable(soak ${CMAKE_CURRENT_LIST_DIR}/soak.cpp)
+target_link_libraries(soak PRIVATE forge_harness)
+target_compile_definitions(soak PRIVATE FORGE_CONTENT_DIR="${FORGE_CONTENT_DIR}")
+
+# Every submission soaks each mode scene for 20 000 frames (scripts/soak runs it long).
+set(FORGE_SOAK_FRAMES 20000 CACHE STRING "frames per scene of the monkey soak run by ctest")
+foreach(scene IN ITEMS squad stack runner)
+  add_test(NAME "soak:${scene}" COMMAND soak --frames ${FORGE_SOAK_FRAMES} --save "${CMAKE_CURRENT_BINARY_DIR}" ${scene})
+  set_tests_properties("soak:${scene}" PROPERTIES TIMEOUT 1200)
 endforeach()
