@@ -10,7 +10,6 @@
 #include "engine/data/Content.h"
 #include "engine/data/Scene.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/store/SavedValues.h"
 #include "apps/WindowSetup.h"
@@ -19,12 +18,6 @@ namespace tapforge {
 
 namespace {
 constexpr uint64_t kDefaultHeadlessFrames = 600;  // ten seconds of play when nothing says how long
-
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
 }  // namespace
 
 std::string GameRunner::ScenePath(const std::string& name) {
@@ -68,12 +61,7 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     if (!scene) return fail(scene.error);
 
     bool wantWindow = !options.headless;
-    if (wantWindow && !HasDisplay()) {
-        out << "tapforge: no display found, running headless\n";
-        wantWindow = false;
-    }
-    if (!options.screenshotPath.empty() && !wantWindow)
-        return fail("--screenshot needs a window (a display, and no --headless)");
+    if (!options.screenshotPath.empty() && !wantWindow) return fail("--screenshot needs a window (no --headless)");
 
     std::filesystem::path savePath = options.savePath ? *options.savePath : forge::KeyValueStore::DefaultPath("tapforge");
     auto opened = forge::KeyValueStore::Open(savePath);
@@ -85,17 +73,20 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     world.Logs().echo = options.log;
     world.GetSystem<forge::SavedValues>().Use(std::move(opened.store));
 
+    std::string noWindow;  // why the window did not open, said once below
     if (wantWindow) {
-        if (OpenGameWindow(world)) {
+        std::string why;
+        if (OpenGameWindow(world, why)) {
             report.windowed = true;
+        } else if (options.screenshotPath.empty()) {
+            noWindow = why.empty() ? "it could not open" : why;
         } else {
-            out << "tapforge: the window could not open, running headless\n";
+            return fail("--screenshot needs a window, and none opened (" + why + ")");
         }
     }
     if (report.windowed && !options.screenshotPath.empty())
         world.GetSystem<forge::RenderSystem>().RequestScreenshotAtFrame(options.screenshotPath,
                                                                         std::max<uint64_t>(1, options.screenshotFrame));
-    if (!options.screenshotPath.empty() && !report.windowed) return fail("--screenshot needs a window, and none opened");
 
     if (replay) {
         world.SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
@@ -110,12 +101,16 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
         budget = static_cast<uint64_t>(*options.seconds / static_cast<double>(settings.frameTime) + 0.5);
     if (!budget && replay) budget = replay->frames.empty() ? 0 : replay->frames.back().frame;
     if (!budget && options.screenshotPath.size()) budget = std::max<uint64_t>(1, options.screenshotFrame);
-    if (!budget && !report.windowed) {
-        budget = kDefaultHeadlessFrames;
-        out << "tapforge: running headless for " << kDefaultHeadlessFrames << " frames (use --frames or --seconds)\n";
+    const bool defaultLength = !budget && !report.windowed;
+    if (defaultLength) budget = kDefaultHeadlessFrames;
+    if (!noWindow.empty() || defaultLength) {
+        // One line says how this run goes: why there is no window, and for how long it runs.
+        out << "tapforge: " << (noWindow.empty() ? "" : "no window (" + noWindow + "), ") << "running headless";
+        if (defaultLength) out << " for " << kDefaultHeadlessFrames << " frames (use --frames or --seconds)";
+        out << "\n";
     }
 
-    auto* window = report.windowed ? dynamic_cast<forge::SdlWindow*>(world.backends().window.get()) : nullptr;
+    forge::WindowBackend* window = report.windowed ? world.backends().window.get() : nullptr;
     auto last = std::chrono::steady_clock::now();
     while (!budget || world.time().frameCount < *budget) {
         if (window) {

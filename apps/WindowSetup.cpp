@@ -1,19 +1,16 @@
 #include "apps/WindowSetup.h"
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlHaptics.h"
-#include "engine/core/World.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/ui/UISystem.h"
+#include "engine/platform/Platform.h"
 
 namespace tapforge {
 
-bool OpenGameWindow(forge::World& world) {
-    if (!forge::OpenWindow(world)) return false;
-    world.GetSystem<forge::UISystem>();
+bool OpenGameWindow(forge::World& world, std::string& why) {
+    forge::WindowOptions options;
+    options.title = kWindowTitle;
+    if (!forge::Platform::OpenWindow(world, options, why)) return false;
     // Sound is welcome but not needed: without a device the game runs silent.
-    world.GetSystem<forge::AudioEngine>().OpenDevice();
-    world.backends().haptics = std::make_unique<forge::SdlHaptics>();
+    forge::Platform::OpenAudio(world);
+    forge::Platform::UseHaptics(world);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace forge {
 class World;
@@ -6,8 +7,12 @@ class World;
 
 namespace tapforge {
 
+// The name on the window's title bar.
+inline constexpr const char* kWindowTitle = "tapforge";
+
 // Opens the game window with everything that draws and sounds in it: the renderer, the screen
-// widgets and the audio device. False when no window could be opened.
-bool OpenGameWindow(forge::World& world);
+// widgets, the audio device and haptics. False, with `why` saying in one line what was in the
+// way, when no window could be opened; the World then stays headless.
+bool OpenGameWindow(forge::World& world, std::string& why);
 
 }  // namespace tapforge

@@ -4,7 +4,7 @@ list(FILTER tapforge_sources EXCLUDE REGEX "/main\\.cpp$")
 # The program's pieces as a library, so tests can drive the same code the program runs.
 add_library(tapforge_app STATIC ${tapforge_sources})
 target_include_directories(tapforge_app PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tapforge_app PUBLIC tapforge::game CLI11::CLI11)
+target_link_libraries(tapforge_app PUBLIC tapforge::game forge::platform CLI11::CLI11)
 add_executable(tapforge "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
 target_link_libraries(tapforge PRIVATE tapforge_app)
 target_compile_definitions(tapforge PRIVATE FORGE_CONTENT_DIR="${FORGE_CONTENT_DIR}")

@@ -6,7 +6,6 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SdlAudioDevice.h"
 
 namespace forge {
 
@@ -27,9 +26,9 @@ AudioEngine::AudioEngine(World& w) : world(w), mixer(std::make_shared<AudioMixer
 
 AudioEngine::~AudioEngine() { CloseDevice(); }
 
-SdlAudioDevice* AudioEngine::LiveDevice() const {
-    auto* device = dynamic_cast<SdlAudioDevice*>(world.backends().audio.get());
-    return device && device->Mixer() == mixer ? device : nullptr;
+AudioBackend* AudioEngine::LiveDevice() const {
+    AudioBackend* device = world.backends().audio.get();
+    return device && device->HasDevice() && device->Playing() == mixer.get() ? device : nullptr;
 }
 
 bool AudioEngine::HasDevice() const { return LiveDevice() != nullptr; }
@@ -37,20 +36,20 @@ bool AudioEngine::HasDevice() const { return LiveDevice() != nullptr; }
 bool AudioEngine::OpenDevice() {
     if (LiveDevice()) return true;
     std::string error;
-    std::unique_ptr<SdlAudioDevice> device = SdlAudioDevice::Open(mixer, error);
-    if (!device) {
+    AudioBackend& device = *world.backends().audio;
+    if (!device.Play(mixer, error)) {
         if (!warnedNoDevice) LogWarning("audio: " + error + "; sounds are silent");
         warnedNoDevice = true;
         return false;
     }
-    LogDebug("audio: playing through SDL driver \"" + device->DriverName() + "\"");
-    world.backends().audio = std::move(device);
+    LogDebug("audio: playing through driver \"" + device.DriverName() + "\"");
     return true;
 }
 
 void AudioEngine::CloseDevice() {
-    if (!LiveDevice()) return;
-    world.backends().audio = std::make_unique<AudioBackend>();
+    AudioBackend* device = LiveDevice();
+    if (!device) return;
+    device->Stop();
     mixer->StopAll();
 }
 
@@ -69,7 +68,7 @@ void AudioEngine::Advance() {
     const double now = world.time().unscaledTime;
     const double elapsed = std::max(0.0, now - clock);
     clock = now;
-    SdlAudioDevice* device = LiveDevice();
+    AudioBackend* device = LiveDevice();
     std::erase_if(voices, [&](Voice& v) {
         AudioSource* source = v.source.Get();
         bool ended = source == nullptr;
@@ -105,7 +104,7 @@ uint32_t AudioEngine::Start(AudioSource& source, std::shared_ptr<const AudioClip
                             bool replaceMain) {
     if (!clip || clip->frames() == 0) return 0;
     Advance();
-    SdlAudioDevice* device = LiveDevice();
+    AudioBackend* device = LiveDevice();
     if (replaceMain) {
         std::erase_if(voices, [&](const Voice& v) {
             if (!v.main || v.source != &source) return false;
@@ -132,7 +131,7 @@ uint32_t AudioEngine::Start(AudioSource& source, std::shared_ptr<const AudioClip
 }
 
 void AudioEngine::StopAll(const AudioSource& source) {
-    SdlAudioDevice* device = LiveDevice();
+    AudioBackend* device = LiveDevice();
     std::erase_if(voices, [&](const Voice& v) {
         if (v.source != &source) return false;
         if (device) mixer->Stop(v.id);

@@ -12,7 +12,6 @@ namespace forge {
 
 class AudioMixer;
 class AudioSource;
-class SdlAudioDevice;
 
 // Everything that plays in one World: the voices of its AudioSources and, once the program asks
 // for one, the output device.
@@ -36,9 +35,9 @@ public:
     explicit AudioEngine(World& world);
     ~AudioEngine() override;
 
-    // Opens the default sound output; programs call it in window mode. False, and sounds stay
-    // silent with the same timing, when SDL has no audio (logged once as a warning). The device
-    // becomes the World's audio back end (backends().audio).
+    // Plays the mixer on the World's audio back end (backends().audio, which the platform sets
+    // up in window mode). False, and sounds stay silent with the same timing, when there is no
+    // sound output (logged once as a warning).
     bool OpenDevice();
     void CloseDevice();
     bool HasDevice() const;
@@ -77,7 +76,8 @@ private:
     // Moves every voice to the World's current time, drops those that ended, and takes up the
     // sources' current pitch for the time ahead.
     void Advance();
-    SdlAudioDevice* LiveDevice() const;
+    // The World's device when it plays this engine's mixer.
+    AudioBackend* LiveDevice() const;
     void SyncMixer(Voice& v, const AudioSource& source);
     static float GainOf(const AudioSource& source, float volumeScale);
     static float PitchOf(const AudioSource& source);

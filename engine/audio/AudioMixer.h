@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Backends.h"
 
 namespace forge {
 
@@ -21,8 +22,9 @@ struct VoiceSettings {
 // The software mixer: voices reading shared clips, summed into interleaved stereo float frames.
 // It knows nothing of devices or Worlds, so tests call Mix on buffers directly; the device
 // callback calls it from the audio thread. Every public call takes one lock, and Mix holds it
-// for one buffer (a few hundred frames), so the game thread never waits long.
-class AudioMixer {
+// for one buffer (a few hundred frames), so the game thread never waits long. A sound device
+// plays it as its AudioStream.
+class AudioMixer : public AudioStream {
 public:
     static constexpr int kChannels = 2;
     // Gain changes and stops ramp over this many frames (about 6 ms) instead of jumping, which
@@ -48,7 +50,9 @@ public:
     // are dropped.
     void Mix(float* out, size_t frames);
 
-    int SampleRate() const { return rate; }
+    int SampleRate() const override { return rate; }
+    int Channels() const override { return kChannels; }
+    void Fill(float* out, size_t frames) override { Mix(out, frames); }
     size_t VoiceCount() const;
     bool IsPlaying(uint32_t id) const;
     uint64_t FramesMixed() const;

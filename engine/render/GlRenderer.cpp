@@ -1,7 +1,5 @@
 #include "engine/render/GlRenderer.h"
 
-#include <SDL.h>
-
 #include <cstddef>
 
 #include "engine/core/Log.h"
@@ -124,8 +122,6 @@ void main() {
 }
 )";
 
-bool HasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
-
 }  // namespace
 
 GlRenderer::GlRenderer() {
@@ -155,7 +151,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     // The window may already have taken its context with it; GL calls would then go nowhere.
-    if (!HasCurrentContext()) return;
+    if (contextGone) return;
     for (MeshBuffers& m : meshes) {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);

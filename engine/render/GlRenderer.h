@@ -35,6 +35,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool Ready() const { return ready; }
+    // The context these objects live in is gone: the destructor makes no GL call.
+    void ForgetContext() { contextGone = true; }
     const std::string& Error() const { return error; }
 
     void BeginFrame(int width, int height);
@@ -65,6 +67,7 @@ private:
     void DrawTriangles(const DrawItem& item);
 
     bool ready = false;
+    bool contextGone = false;
     std::string error;
     GlProgram lit, flat, sky;
     std::array<MeshBuffers, 6> meshes{};

@@ -8,7 +8,6 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlWindow.h"
 
 namespace forge {
 
@@ -50,7 +49,17 @@ void RemoveIndexed(std::vector<Ref<T>>& list, T& item) {
 }  // namespace
 
 RenderSystem::RenderSystem(World& w) : world(w) {}
-RenderSystem::~RenderSystem() = default;
+
+RenderSystem::~RenderSystem() {
+    if (!gl) return;
+    // GL objects go with their context: when the window that made them is gone (or has no
+    // context any more) there is nothing left to delete.
+    WindowBackend* window = world.backends().window.get();
+    if (window == glWindow && window->HasGraphicsContext())
+        window->MakeContextCurrent();
+    else
+        gl->ForgetContext();
+}
 
 void RenderSystem::Register(Renderer& r) { AddIndexed(renderers, r); }
 void RenderSystem::Unregister(Renderer& r) { RemoveIndexed(renderers, r); }
@@ -152,11 +161,17 @@ void RenderSystem::TakeScreenshots(int width, int height) {
 }
 
 void RenderSystem::Render() {
-    auto* window = dynamic_cast<SdlWindow*>(world.backends().window.get());
-    if (!window || !window->Context()) return;
-    window->MakeCurrent();
+    WindowBackend* window = world.backends().window.get();
+    if (!window || !window->HasGraphicsContext()) return;
+    window->MakeContextCurrent();
+    if (gl && glWindow != window) {
+        // A new window brings a new context: what was made in the old one is gone with it.
+        gl->ForgetContext();
+        gl.reset();
+    }
     if (!gl) {
         gl = std::make_unique<GlRenderer>();
+        glWindow = window;
         if (!gl->Ready()) LogError("renderer: the GL shaders did not build; the scene is not drawn");
     }
     Vector2 size = window->DrawableSize();

@@ -31,7 +31,7 @@ struct SceneLighting {
 // (UI, overlay) in order, then any requested screenshot, then presents the frame.
 // Every scene renderer, camera, shadow and light registers here while enabled, so the lists
 // and the draw list can be inspected headless; only Render() touches GL, and only when the
-// World's window is an SdlWindow.
+// World's window has a graphics context.
 class RenderSystem : public WorldSystem {
 public:
     explicit RenderSystem(World& world);
@@ -93,6 +93,7 @@ private:
     FrameImage lastCapture;
     int written = 0;
     std::unique_ptr<GlRenderer> gl;
+    const WindowBackend* glWindow = nullptr;  // the window whose context `gl` was made in
     DrawList frameList;  // reused every frame
 };
 

@@ -13,9 +13,11 @@ namespace forge {
 // under the pointer gets the press. While pressed (and the finger still over it) the target
 // graphic darkens and the button shrinks a little; a button that is not interactable is drawn
 // faded and ignores presses (it still covers what is under it).
-// In data:
-//     { "type": "Button", "onClick": [ {"target": {"ref": "/GameManager"}, "component": "GameManager",
-//                                       "method": "StartGame"} ] }
+// In data, a button that can be pressed once (a call's target is an object of the same file,
+// named by its path from the file's root object; "." is the root itself):
+//     { "name": "Play", "components": [
+//         { "type": "Button", "onClick": [
+//             { "target": { "ref": "." }, "component": "Button", "method": "SetInteractable", "args": [false] } ] } ] }
 class Button : public Component {
 public:
     EventList onClick;

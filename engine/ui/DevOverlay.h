@@ -1,9 +1,9 @@
 #pragma once
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 namespace forge {
 
-class GameObject;
 class World;
 
 // The developer overlay (F1 in the window): frame time, object count and time scale, the scene

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/FontLibrary.h"
@@ -37,29 +35,29 @@ ImGuiLayer::ImGuiLayer() {
 ImGuiLayer::~ImGuiLayer() {
     MakeCurrent();
     if (inFrame) ImGui::EndFrame();
-    if (window) {
-        // GL objects can only go while a context is current; at teardown without one the
-        // driver frees them with the context.
-        if (SDL_GL_GetCurrentContext()) {
+    if (platform) {
+        // GL objects can only go while their context exists; once the window took it along the
+        // driver freed them with it.
+        if (platform->MakeContextCurrent()) {
             for (auto& [texture, id] : textures) glDeleteTextures(1, &id);
             ImGui_ImplOpenGL3_Shutdown();
         }
-        ImGui_ImplSDL2_Shutdown();
+        platform->Shutdown();
     }
     ImGui::DestroyContext(context);
 }
 
 void ImGuiLayer::MakeCurrent() const { ImGui::SetCurrentContext(context); }
 
-bool ImGuiLayer::AttachWindow(SDL_Window* sdlWindow, void* glContext) {
-    if (window || !sdlWindow) return window != nullptr;
+bool ImGuiLayer::AttachWindow(std::unique_ptr<ImGuiPlatform> windowSide, ImGuiPlatform::Consume consume) {
+    if (platform || !windowSide) return platform != nullptr;
     MakeCurrent();
-    if (!ImGui_ImplSDL2_InitForOpenGL(sdlWindow, glContext)) return false;
+    if (!windowSide->Init(std::move(consume))) return false;
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        ImGui_ImplSDL2_Shutdown();
+        windowSide->Shutdown();
         return false;
     }
-    window = sdlWindow;
+    platform = std::move(windowSide);
     return true;
 }
 
@@ -67,9 +65,9 @@ void ImGuiLayer::BeginFrame(Vector2 screenPixels, float deltaTime) {
     MakeCurrent();
     if (inFrame) ImGui::EndFrame();
     ImGuiIO& io = ImGui::GetIO();
-    if (window) {
+    if (platform) {
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
+        platform->NewFrame();
         pointsPerPixel = screenPixels.x > 0 ? io.DisplaySize.x / screenPixels.x : 1.0f;
     } else {
         io.DisplaySize = ImVec2(std::max(screenPixels.x, 1.0f), std::max(screenPixels.y, 1.0f));
@@ -90,28 +88,9 @@ ImDrawData* ImGuiLayer::EndFrame() {
 }
 
 void ImGuiLayer::RenderToWindow(ImDrawData* data) {
-    if (!window || !data) return;
+    if (!platform || !data) return;
     MakeCurrent();
     ImGui_ImplOpenGL3_RenderDrawData(data);
-}
-
-bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
-    if (!window) return false;
-    MakeCurrent();
-    ImGui_ImplSDL2_ProcessEvent(&event);
-    switch (event.type) {
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: return WantsMouse();
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT: return WantsKeyboard();
-        default: return false;
-    }
 }
 
 bool ImGuiLayer::WantsMouse() const {
@@ -125,7 +104,7 @@ bool ImGuiLayer::WantsKeyboard() const {
 }
 
 void* ImGuiLayer::TextureFor(const Texture& texture) {
-    if (!window || texture.width <= 0 || texture.height <= 0) return nullptr;
+    if (!platform || texture.width <= 0 || texture.height <= 0) return nullptr;
     auto it = textures.find(&texture);
     if (it == textures.end()) {
         GLuint id = 0;

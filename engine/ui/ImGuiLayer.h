@@ -1,21 +1,21 @@
 #pragma once
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
+#include "engine/ui/ImGuiPlatform.h"
 
 struct ImDrawData;
 struct ImGuiContext;
-struct SDL_Window;
-union SDL_Event;
 
 namespace forge {
 
 class Texture;
 
-// One Dear ImGui context on the shared DejaVu font atlas. Without a window it runs headless
-// frames of a given size (the draw lists can be read, nothing is drawn); attached to the SDL
-// window it uses the SDL2 and OpenGL 3 backends compiled into Debian's libimgui and draws into
-// the current framebuffer.
+// One Dear ImGui context on the shared font atlas. Without a window it runs headless frames of
+// a given size (the draw lists can be read, nothing is drawn); attached to a window it takes
+// input and size from the window's ImGuiPlatform and draws into the current framebuffer with
+// the OpenGL 3 backend compiled into Debian's libimgui.
 class ImGuiLayer {
 public:
     ImGuiLayer();
@@ -24,8 +24,9 @@ public:
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
     // Call with the window's GL context current. False (and nothing attached) on failure.
-    bool AttachWindow(SDL_Window* window, void* glContext);
-    bool HasWindow() const { return window != nullptr; }
+    // `consume` decides, for each window event ImGui saw, whether the game loses it.
+    bool AttachWindow(std::unique_ptr<ImGuiPlatform> platform, ImGuiPlatform::Consume consume);
+    bool HasWindow() const { return platform != nullptr; }
 
     // Starts a frame: through the window's backends when attached, else a headless frame of
     // `screenPixels`. Widgets are drawn in screen pixels times PointsPerPixel().
@@ -36,9 +37,8 @@ public:
     // Draws the frame's lists into the bound framebuffer (window only).
     void RenderToWindow(ImDrawData* data);
 
-    // Feeds one SDL event to ImGui. True when ImGui wants that kind of event for itself (the
-    // pointer over one of its windows, typing in one of its fields).
-    bool ProcessEvent(const SDL_Event& event);
+    // ImGui wants the pointer (it is over one of its windows) or the keyboard (typing in one of
+    // its fields) for itself.
     bool WantsMouse() const;
     bool WantsKeyboard() const;
 
@@ -51,7 +51,7 @@ public:
 
 private:
     ImGuiContext* context = nullptr;
-    SDL_Window* window = nullptr;
+    std::unique_ptr<ImGuiPlatform> platform;
     float pointsPerPixel = 1;
     bool inFrame = false;
     std::unordered_map<const Texture*, unsigned int> textures;

@@ -2,28 +2,23 @@
 
 #include <algorithm>
 
-#include <SDL.h>
 #include <imgui.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/TextMesh.h"
 
 namespace forge {
 
-UISystem::UISystem(World& w) : world(w) {
-    if (!world.backends().window->IsHeadless()) AttachToWindow();
-}
+UISystem::UISystem(World& w) : world(w) {}
 
 UISystem::~UISystem() {
-    // The window outlives the systems of its World; the RenderSystem may not, and it never
-    // runs a pass again once the World is being torn down, so the pass is left to it.
-    if (window && listenerId && world.backends().window.get() == window) window->RemoveEventListener(listenerId);
+    // The RenderSystem may go first, and it never runs a pass again once the World is being
+    // torn down, so the pass is left to it. The layer's window side lets go of the window.
     imgui.reset();
 }
 
@@ -89,10 +84,6 @@ void UISystem::EarlyUpdate() {
     pointer.Route(world.input(), Layout());
 }
 
-void UISystem::Render() {
-    if (!attached && !attachFailed && !world.backends().window->IsHeadless()) AttachToWindow();
-}
-
 ImDrawData* UISystem::DrawFrame() {
     if (!imgui) imgui = std::make_unique<ImGuiLayer>();
     const std::vector<UIElement>& order = Layout();
@@ -116,25 +107,23 @@ void UISystem::ScreenPass() {
     imgui->RenderToWindow(data);
 }
 
-bool UISystem::AttachToWindow() {
+bool UISystem::AttachToWindow(std::unique_ptr<ImGuiPlatform> platform) {
     if (attached) return true;
-    if (attachFailed) return false;
-    auto* sdl = dynamic_cast<SdlWindow*>(world.backends().window.get());
-    if (!sdl) return false;
-    sdl->MakeCurrent();
+    if (world.backends().window->IsHeadless() || !platform) return false;
+    world.backends().window->MakeContextCurrent();
     if (!imgui) imgui = std::make_unique<ImGuiLayer>();
-    if (!imgui->AttachWindow(sdl->Handle(), sdl->Context())) {
-        attachFailed = true;
+    ImGuiLayer* layer = imgui.get();
+    auto consume = [this, layer](const ImGuiWindowEvent& e) {
+        using Kind = ImGuiWindowEvent::Kind;
+        bool wanted = (e.kind == Kind::Pointer && layer->WantsMouse()) || (e.kind == Kind::Keyboard && layer->WantsKeyboard());
+        // F1 always reaches the game input, so the overlay can be closed from any field.
+        bool toggle = e.kind == Kind::Keyboard && e.key == Key::F1;
+        return overlayVisible && wanted && !toggle;
+    };
+    if (!imgui->AttachWindow(std::move(platform), consume)) {
         LogError("UI: Dear ImGui could not start on the window's OpenGL context; widgets are not drawn");
         return false;
     }
-    window = sdl;
-    listenerId = sdl->AddEventListener([this](const SDL_Event& e) {
-        bool wanted = imgui->ProcessEvent(e);
-        // F1 always reaches the game input, so the overlay can be closed from any field.
-        bool toggle = (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_F1;
-        return overlayVisible && wanted && !toggle;
-    });
     world.GetSystem<RenderSystem>().AddScreenPass(kScreenPassOrder, [this] { ScreenPass(); });
     attached = true;
     return true;

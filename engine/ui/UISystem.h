@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/ui/DevOverlay.h"
+#include "engine/ui/ImGuiPlatform.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UIElement.h"
 #include "engine/ui/UIPainter.h"
@@ -16,7 +17,6 @@ namespace forge {
 
 class Canvas;
 class ImGuiLayer;
-class SdlWindow;
 class TextMesh;
 
 // Runs the screen widgets of one World. Every frame, right after input (EarlyUpdate), it lays
@@ -25,10 +25,8 @@ class TextMesh;
 // after the 3D scene. Canvases and world labels join it while enabled; it is made by the first
 // of them, or by the app.
 //
-// Window mode:
-//     forge::OpenWindow(world);                 // SdlWindow + RenderSystem (engine/render)
-//     world.GetSystem<forge::UISystem>();       // attaches to both at once
-// A UISystem made before the window attaches itself on the first rendered frame.
+// Window mode: the platform that opens the window attaches the World's UISystem to it
+// (AttachToWindow with its ImGuiPlatform), making the system if there is none yet.
 class UISystem : public WorldSystem {
 public:
     // Screen pass order: the widgets draw after lower orders (the scene's own passes).
@@ -38,7 +36,6 @@ public:
     ~UISystem() override;
 
     void EarlyUpdate() override;
-    void Render() override;
 
     // Lays out every canvas now; the visible screen objects in draw order (valid until the
     // next layout).
@@ -61,9 +58,10 @@ public:
     // mode the screen pass calls it and then draws the lists.
     ImDrawData* DrawFrame();
 
-    // Window mode: ImGui on the World's SdlWindow and a screen pass on its RenderSystem. False
-    // when the World has no SdlWindow (headless) or the GL backend cannot start.
-    bool AttachToWindow();
+    // Window mode: ImGui on the World's window through `platform` (its window side) and a
+    // screen pass on the RenderSystem. Call with the window's GL context current. False, with
+    // one log line, when the World is headless or ImGui cannot start on the window.
+    bool AttachToWindow(std::unique_ptr<ImGuiPlatform> platform);
     bool AttachedToWindow() const { return attached; }
 
     // Registration, from Canvas and TextMesh while enabled.
@@ -90,9 +88,6 @@ private:
     std::unique_ptr<ImGuiLayer> imgui;
     bool overlayVisible = false;
     bool attached = false;
-    bool attachFailed = false;
-    SdlWindow* window = nullptr;
-    int listenerId = 0;
 };
 
 }  // namespace forge

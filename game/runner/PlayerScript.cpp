@@ -6,9 +6,12 @@
 
 #include "engine/audio/Haptics.h"
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/services/CameraManager.h"
@@ -30,17 +33,29 @@ float PointerFraction() {
 
 void PlayerScript::Awake() { init = this; }
 
+void PlayerScript::Listen(forge::Listeners<PlayerScript>& on) { on(GameManager::onLose, &PlayerScript::Lost); }
+
+void PlayerScript::Lost() { Stopped = true; }
+
 void PlayerScript::Start() {
     PosHisto.assign(1, transform().position().x);
     for (int i = 0; i < InitialCount; ++i) Grow(false);
     if (CameraManager* rig = CameraManager::cm.Get()) rig->camControl.CameraTarget = &transform();
     speedLine = SpeedLinesScritp::Inst.Get();
     if (SpeedLinesScritp* lines = speedLine.Get()) lines->Hide();
+    rig = gameObject().GetComponentInChildren<forge::Animator>();
 }
 
-void PlayerScript::Update() { Control(); }
+void PlayerScript::Update() {
+    Control();
+    if (forge::Animator* animator = rig.Get()) {
+        const bool running = StartPlaying && !Stopped && !(Finished && transform().position().z >= FinalZPos);
+        animator->SetFloat("Speed", running ? 1.0f : 0.0f);
+    }
+}
 
 void PlayerScript::Control() {
+    if (Stopped) return;
     if (!StartPlaying) {
         WaitingToStart();
         return;
@@ -52,6 +67,11 @@ void PlayerScript::Control() {
 
 void PlayerScript::WaitingToStart() {
     if (!forge::Input::GetMouseButtonDown(0)) return;
+    // A press on a screen button (the upgrade menu's, or its sheet's) is the button's, not the
+    // first touch of the run.
+    if (forge::UISystem* ui = world().FindSystem<forge::UISystem>()) {
+        if (dynamic_cast<forge::Button*>(ui->WidgetAt(world().input().pointerPosition))) return;
+    }
     initPos = PointerFraction();
     StartPlaying = true;
     if (GameManager* gm = GameManager::inst.Get()) gm->StartGame();
@@ -228,5 +248,6 @@ forge::Routine PlayerScript::FinalScenario() {
 }
 
 FORGE_COMPONENT(PlayerScript);
+FORGE_SERVICE(PlayerScript, init);
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Listeners.h"
 #include "engine/core/Slot.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -53,6 +55,12 @@ public:
     float xPos() const { return Xpos; }
     float speedUpValue() const { return SpeedUpValue; }
 
+    // A lost level stops the run where it is: the runner's own code has no losing path, but a
+    // level object may end the level, and a runner that ran on through the finish after it
+    // would bank money for a level already lost.
+    static void Listen(forge::Listeners<PlayerScript>& on);
+    void Lost();
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -84,6 +92,7 @@ public:
         v("Trash", Trash);
         v("FinalZPos", FinalZPos);
         v("StartPlaying", StartPlaying);
+        v("Stopped", Stopped);
         v("CurrentLevelAddedSpeed", CurrentLevelAddedSpeed);
         v.Method("Grow", &PlayerScript::Grow);
         v.Method("MultipleBy", &PlayerScript::MultipleBy);
@@ -114,7 +123,10 @@ private:
     float SpeedUpValue = 0;
     bool Finished = false;
     bool StartPlaying = false;
+    bool Stopped = false;
     forge::Ref<SpeedLinesScritp> speedLine;
+    // The runner's own rig, if it has one, runs while the runner does.
+    forge::Ref<forge::Animator> rig;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/services/CommentSystem.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -23,5 +24,6 @@ void CommentSystem::Comment(const std::string& Com, int C) {
 }
 
 FORGE_COMPONENT(CommentSystem);
+FORGE_SERVICE(CommentSystem, Com);
 
 }  // namespace game

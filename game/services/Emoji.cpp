@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/data/Template.h"
 #include "engine/render/Camera.h"
 #include "game/services/ObjectPooler.h"
@@ -82,5 +83,6 @@ forge::GameObject* Emoji::SetEmojie(std::string_view Name, const forge::Vector3&
 }
 
 FORGE_COMPONENT(Emoji);
+FORGE_SERVICE(Emoji, inst);
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 #include "engine/core/Random.h"
 #include "game/services/CommentSystem.h"
 #include "game/services/Emoji.h"
@@ -41,5 +42,6 @@ void ReactionsManager::CommentType(bool GoodComment, int CommentIndex) {
 }
 
 FORGE_COMPONENT(ReactionsManager);
+FORGE_SERVICE(ReactionsManager, init);
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ui/SpeedLinesScritp.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/data/Service.h"
 
 namespace game {
 
@@ -17,5 +18,6 @@ void SpeedLinesScritp::Hide() {
 }
 
 FORGE_COMPONENT(SpeedLinesScritp);
+FORGE_SERVICE(SpeedLinesScritp, Inst);
 
 }  // namespace game

@@ -31,6 +31,22 @@ protected:
     fs::path root;
 };
 
+// The example the Button header gives, word for word: it must load and do what it says.
+TEST_F(ScreenFromData, TheButtonHeadersExampleLoadsAndWorksOnce) {
+    Write("screens/play.json", R"({ "name": "Play", "components": [
+        { "type": "Button", "onClick": [
+            { "target": { "ref": "." }, "component": "Button", "method": "SetInteractable", "args": [false] } ] } ] })");
+    forge::Content content(root);
+    auto loaded = content.LoadTemplate("screens/play.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    forge::GameObject& play = loaded->Instantiate(world);
+    auto* button = play.GetComponent<forge::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsInteractable());
+    button->Click();
+    EXPECT_FALSE(button->IsInteractable());
+}
+
 TEST_F(ScreenFromData, WinScreenLoadsAndItsButtonCallsIntoTheScreen) {
     Write("screens/win.json", R"({
       "name": "WinScreen",

@@ -235,3 +235,23 @@ TEST_F(Runner, RemovedPartsAreHiddenAfterTheirDelayAndReusedFirst) {
 
 }  // namespace
 }  // namespace runnertest
+
+namespace runnertest {
+namespace {
+
+TEST_F(Runner, ALostLevelStopsTheRunWhereItIs) {
+    Build();
+    world->Step();
+    StartRun();
+    world->StepSeconds(0.5f);
+    GameManager::inst->Lose();
+    const forge::Vector3 at = runner->transform().position();
+    world->StepSeconds(1);
+    EXPECT_EQ(runner->transform().position(), at);
+    runner->FinishScenario();
+    world->StepSeconds(1);
+    EXPECT_FALSE(GameManager::inst->isWin) << "no win after a loss";
+}
+
+}  // namespace
+}  // namespace runnertest

@@ -43,18 +43,21 @@ protected:
 };
 
 TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
-    // Start, win, collect: a whole level played by taps.
+    // Start, win, collect: a whole squad level played with the joystick held forward, which
+    // runs the commander through the level and over all ten finish plates.
     std::ofstream(dir / "script.rec") << "tapforge-input 1\n"
                                          "5 0.0166666675 d 225 400 u 225 400\n"
-                                         "20 0.0166666675 d 328 576 u 328 576\n"
-                                         "40 0.0166666675 d 225 288 u 225 288\n"
-                                         "90 0.0166666675\n";
+                                         "10 0.0166666675 d 225 200\n"
+                                         "11 0.0166666675 m 225 300\n"
+                                         "1500 0.0166666675 u 225 300\n"
+                                         "1520 0.0166666675 d 225 288 u 225 288\n"
+                                         "1560 0.0166666675\n";
     auto first = Options("a.db");
     first.replayPath = (dir / "script.rec").string();
     first.recordPath = (dir / "recorded.rec").string();
     auto a = Run(first);
     ASSERT_EQ(a.exitCode, 0);
-    EXPECT_EQ(a.frames, 90u);
+    EXPECT_EQ(a.frames, 1560u);
 
     auto second = Options("b.db");
     second.replayPath = (dir / "recorded.rec").string();
@@ -66,7 +69,7 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     // The play banked its level money in each run's own save.
     std::ostringstream listing, err;
     EXPECT_EQ(tapforge::ListPrefs(dir / "b.db", listing, err), 0);
-    EXPECT_NE(listing.str().find("Money\tint\t70"), std::string::npos) << listing.str();
+    EXPECT_NE(listing.str().find("Money\tint\t100"), std::string::npos) << listing.str();
     EXPECT_NE(listing.str().find("Level\tint\t1"), std::string::npos) << listing.str();
 
     auto other = Options("c.db");

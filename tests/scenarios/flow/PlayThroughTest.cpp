@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelSystemManager.h"
 #include "game/core/Progress.h"
+#include "game/runner/PlayerScript.h"
 
 using game::GameManager;
 using game::Progress;
@@ -21,10 +22,10 @@ namespace {
 // Screen points of the controls at the default 450 x 800 screen.
 constexpr forge::Vector2 kTapToPlay{225, 400};
 constexpr forge::Vector2 kLevelWin{328, 576};
-constexpr forge::Vector2 kLevelLose{121, 576};
 constexpr forge::Vector2 kCollect{225, 288};
 constexpr forge::Vector2 kNext{225, 136};
 constexpr forge::Vector2 kRetry{225, 272};
+constexpr forge::Vector2 kStick{225, 200};  // inside the squad's joystick area
 
 class PlayThrough : public ::testing::Test {
 protected:
@@ -54,6 +55,15 @@ protected:
         return names;
     }
     GameManager& Gm() { return *GameManager::inst; }
+    // The squad's level ends by the commander alone: the joystick held one way until it does
+    // (forward runs the finish and wins, left walks into the water and loses).
+    void WalkUntilTheEnd(forge::Vector2 direction) {
+        input->Press(world->time().frameCount + 1, kStick);
+        world->Step();
+        input->Move(world->time().frameCount + 1, kStick + direction * 100.0f);
+        for (int i = 0; i < 60 * 60 && !Gm().isWin && !Gm().isLost; ++i) world->Step();
+        input->Release(world->time().frameCount + 1, kStick);
+    }
 };
 
 TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
@@ -64,7 +74,7 @@ TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
     EXPECT_TRUE(Shown("JoystickScreen"));
     EXPECT_TRUE(Shown("TutorialScreen"));
     EXPECT_FALSE(Shown("HudScreen"));
-    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level1"}));
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"SquadTest"}));
     EXPECT_FALSE(Gm().isPlaying);
 
     TapAt(kTapToPlay);
@@ -74,28 +84,28 @@ TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
     EXPECT_FALSE(Shown("TutorialScreen"));
     world->StepFrames(10);
 
-    TapAt(kLevelWin);
+    WalkUntilTheEnd({0, 1});
     // The win screen is up in the same frame; the index is advanced and stored.
     EXPECT_TRUE(Gm().isWin);
     EXPECT_TRUE(Shown("WinScreen"));
     EXPECT_FALSE(Shown("HudScreen"));
-    EXPECT_EQ(Progress::LevelMoney, 70);
+    EXPECT_EQ(Progress::LevelMoney, 100);
     EXPECT_EQ(forge::Prefs::GetInt("Level"), 1);
     world->StepFrames(5);
 
     TapAt(kCollect);
     // Collect banks the level money, then goes on: the next template is made.
-    EXPECT_EQ(Progress::Money, 70);
-    EXPECT_EQ(forge::Prefs::GetInt("Money"), 70);
+    EXPECT_EQ(Progress::Money, 100);
+    EXPECT_EQ(forge::Prefs::GetInt("Money"), 100);
     EXPECT_EQ(Progress::LevelMoney, 0);
     EXPECT_TRUE(Shown("MainMenuScreen"));
     EXPECT_FALSE(Shown("WinScreen"));
     world->Step();
-    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"}));
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"SquadTest"}));
 
     TapAt(kTapToPlay);
     world->StepFrames(5);
-    TapAt(kLevelLose);
+    WalkUntilTheEnd({-1, 0});
     uint64_t lostAt = world->time().frameCount;
     EXPECT_TRUE(Gm().isLost);
     EXPECT_FALSE(Shown("LoseScreen")) << "the lose screen comes 1.5 s later";
@@ -107,9 +117,9 @@ TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
 
     TapAt(kRetry);
     world->Step();
-    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"})) << "the same level again after a loss";
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"SquadTest"})) << "the same level again after a loss";
     EXPECT_EQ(forge::Prefs::GetInt("Level"), 1);
-    EXPECT_EQ(Progress::Money, 70) << "a loss banks nothing";
+    EXPECT_EQ(Progress::Money, 100) << "a loss banks nothing";
     EXPECT_TRUE(world->AuditLeftovers().empty());
 }
 
@@ -122,7 +132,7 @@ TEST_F(PlayThrough, TheHudShowsTheLevelBeingPlayedEveryTime) {
     };
     TapAt(kTapToPlay);
     EXPECT_EQ(hudLevel(), "1");
-    TapAt(kLevelWin);
+    WalkUntilTheEnd({0, 1});
     world->StepFrames(5);
     TapAt(kNext);
     world->Step();
@@ -149,8 +159,10 @@ TEST_F(PlayThrough, NextWithoutCollectLeavesTheMoney) {
     Start("runner");
     world->Step();
     TapAt(kTapToPlay);
-    TapAt(kLevelWin);
-    EXPECT_EQ(Progress::LevelMoney, 50) << "the runner adds its level money";
+    game::PlayerScript::init->FinishScenario();
+    world->StepSeconds(0.85f);
+    EXPECT_TRUE(Gm().isWin);
+    EXPECT_EQ(Progress::LevelMoney, 40) << "the runner adds ten per part of its chain";
     TapAt(kNext);
     EXPECT_EQ(Progress::Money, 0);
     world->Step();
@@ -176,15 +188,16 @@ TEST_F(PlayThrough, MoneyAndLevelSurviveARestart) {
         Start("squad", forge::KeyValueStore::Open(file).store);
         world->Step();
         TapAt(kTapToPlay);
-        TapAt(kLevelWin);
+        WalkUntilTheEnd({0, 1});
+        world->Step();
         TapAt(kCollect);
         world.reset();
     }
     Start("squad", forge::KeyValueStore::Open(file).store);
-    EXPECT_EQ(Progress::Money, 70);
+    EXPECT_EQ(Progress::Money, 100);
     world->Step();
     EXPECT_EQ(game::LevelSystemManager::inst->CurrentLevel, 1);
-    EXPECT_EQ(Levels(), (std::vector<std::string>{"Level2"}));
+    EXPECT_EQ(Levels(), (std::vector<std::string>{"SquadTest"}));
     world.reset();
     std::filesystem::remove(file);
 }

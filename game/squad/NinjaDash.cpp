@@ -1,0 +1,36 @@
+#include "game/squad/NinjaDash.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/ComponentType.h"
+
+namespace game {
+
+void NinjaDash::OnEnable() {
+    left = 0;
+    if (Body) {
+        Body->SetLocalRotation(forge::IdentityRotation());
+        Body->SetLocalScale({1, 1, 1});
+    }
+}
+
+void NinjaDash::LateUpdate() {
+    forge::Animator* anim = Anim.Get();
+    if (anim && anim->GetTrigger("Ninja")) {
+        anim->ResetTrigger("Ninja");
+        left = DashSeconds;
+    }
+    if (left <= 0) return;
+    left = std::max(left - world().time().deltaTime, 0.0f);
+    forge::Transform* body = Body.Get();
+    if (!body) return;
+    // Up quickly and back down: a sine over the dash.
+    const float k = std::sin(std::numbers::pi_v<float> * (1 - left / DashSeconds));
+    body->SetLocalRotation(forge::AngleAxis(LeanDegrees * k, forge::Vec3::right));
+    body->SetLocalScale({1 - 0.15f * k, 1 - 0.1f * k, 1 + 0.6f * k});
+}
+
+FORGE_COMPONENT(NinjaDash);
+
+}  // namespace game

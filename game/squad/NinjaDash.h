@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+
+namespace game {
+
+// Shows a soldier's "Ninja" trigger: the body leans far forward and stretches for a moment, so
+// the squad's dash at the enemy reads as a lunge rather than a slide.
+class NinjaDash : public forge::Component {
+public:
+    forge::Ref<forge::Animator> Anim;
+    forge::Ref<forge::Transform> Body;
+    float DashSeconds = 0.5f;
+    float LeanDegrees = 50;
+
+    bool IsDashing() const { return left > 0; }
+
+    void OnEnable() override;
+    void LateUpdate() override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("Anim", Anim);
+        v("Body", Body);
+        v("DashSeconds", DashSeconds);
+        v("LeanDegrees", LeanDegrees);
+    }
+
+private:
+    float left = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Slot.h"
+#include "engine/core/World.h"
+#include "engine/data/Asset.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/ui/TextMesh.h"
+#include "game/squad/SoldierList.h"
+
+namespace game {
+
+class PlayerController;
+
+// The player's squad: the commander's model as leader, first in the list, and every other
+// soldier in a spiral around it in the commander's local space. It grows and shrinks through
+// gates and makers, changes weapon for all at once, fires volleys at an enemy squad while the
+// commander stands in its trigger, loses soldiers at its rim over water, and tells the
+// commander when nobody is left.
+class PlayerManager : public forge::Component {
+public:
+    static forge::Slot<PlayerManager> init;
+
+    forge::Ref<forge::Transform> Player;
+    forge::Ref<forge::Transform> PlayerModel;
+    float XMultiplayer = 1;
+    forge::Ref<PlayerController> _PlayerController;
+    int NumberOfSoldiers = 0;
+    SoldierList Soldiers;
+    float DistanceFactor = 0.3f;
+    float Radius = 0.9f;
+    float FallingRayDetectors = 6;
+    int FloorMasks = static_cast<int>(forge::Physics::AllLayers);
+    forge::Ref<forge::TextMesh> SoldiersCount;
+    std::vector<forge::Ref<forge::GameObject>> LevelSigne;
+    bool AttackEnemy = false;
+    forge::Asset<forge::Material> SoldiersColor;
+    forge::Color UnactiveColor{0.55f, 0.55f, 0.58f, 1};
+    bool WalkingOnWater = false;
+    float ShootFreq = 0.5f;
+
+    void MakeSoldiers(int Count);
+    void RemoveSoldier();
+    void RemoveSoldier(forge::GameObject* Go);
+    void FormatStickMen(bool showEffect);
+    void FallingAt(const forge::Vector3& Pos);
+    void UpgradeWeapon(bool Upgrade);
+    void CollideWithEnemy(bool isTrigger, SoldierListRef Enemy);
+
+    int CurrentWeaponIndex() const { return CurrenWeaponIndex; }
+    int MaxWeaponIndex() const { return MaxWeapons; }
+    bool IsDefeated() const { return Defeated; }
+    const SoldierListRef& EnemyList() const { return Enemies; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("Player", Player);
+        v("PlayerModel", PlayerModel);
+        v("XMultiplayer", XMultiplayer);
+        v("_PlayerController", _PlayerController);
+        v("NumberOfSoldiers", NumberOfSoldiers);
+        v("DistanceFactor", DistanceFactor);
+        v("Radius", Radius);
+        v("FallingRayDetectors", FallingRayDetectors);
+        v("FloorMasks", FloorMasks);
+        v("CurrenWeaponIndex", CurrenWeaponIndex);
+        v("MaxWeapons", MaxWeapons);
+        v("SoldiersCount", SoldiersCount);
+        v("LevelSigne", LevelSigne);
+        v("AttackEnemy", AttackEnemy);
+        v("SoldiersColor", SoldiersColor);
+        v("ShootTiming", ShootTiming);
+        v("UnactiveColor", UnactiveColor);
+        v("Defeated", Defeated);
+        v("WalkingOnWater", WalkingOnWater);
+        v("ShootFreq", ShootFreq);
+        v.Method("MakeSoldiers", &PlayerManager::MakeSoldiers);
+        v.Method("UpgradeWeapon", &PlayerManager::UpgradeWeapon);
+    }
+
+private:
+    void DisplaySoldiersCount();
+    void DisplaySoldiersLevel();
+    void ShootEnemy();
+    void UpdateStickMenAnimation();
+    void Raycasting();
+    void Dead();
+    void ShowLabel(const char* tag, const forge::Vector3& position, const std::string& text, forge::Color color,
+                   bool ownColor);
+    forge::MaterialPtr SquadMaterial() const;
+
+    int CurrenWeaponIndex = 0;
+    int MaxWeapons = 0;
+    SoldierListRef Enemies;
+    float ShootTiming = 0;
+    bool Defeated = false;
+};
+
+}  // namespace game

@@ -1,0 +1,150 @@
+#include "game/squad/SoldierController.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tween.h"
+#include "game/services/ObjectPooler.h"
+#include "game/squad/EnemyManager.h"
+#include "game/squad/PlayerManager.h"
+#include "game/squad/BulletScript.h"
+
+namespace game {
+
+namespace {
+void SetActive(const forge::Ref<forge::GameObject>& object, bool active) {
+    if (forge::GameObject* g = object.Get()) g->SetActive(active);
+}
+}  // namespace
+
+void SoldierController::OnEnable() {
+    if (Box) Box->SetEnabled(false);
+    if (Capsule) Capsule->SetEnabled(true);
+    gameObject().SetLayer(kAliveLayer);
+    SetActive(Body, true);
+    if (Anim) {
+        Anim->SetBool("Tpos", false);
+        Anim->SetBool("Dead", false);
+    }
+}
+
+void SoldierController::SetWeapon(int _Index, bool UseGard) {
+    if (WeaponIndex >= 0 && WeaponIndex < static_cast<int>(Weapons.size())) SetActive(Weapons[WeaponIndex], false);
+    WeaponIndex = _Index;
+    if (_Index >= 0 && _Index < static_cast<int>(Weapons.size())) SetActive(Weapons[_Index], true);
+    if (Cloths) Cloths->SetCloth(_Index, 0);
+    Health = _Index + 2;
+    SetActive(Gard, UseGard);
+}
+
+void SoldierController::SetSoldierColor(const forge::MaterialPtr& Mat, bool ShowHat) {
+    if (Mat && BodyRenderer) BodyRenderer->SetSharedMaterial(Mat);
+    if (HateRenderer) HateRenderer->gameObject().SetActive(ShowHat);
+}
+
+void SoldierController::SetSoldierTag(const std::string& Tag) {
+    if (!Tag.empty()) gameObject().tag = Tag;
+}
+
+void SoldierController::Shoot(forge::Ref<forge::Transform> Target, float Delay, bool isBarrel) {
+    if (CantShoot) return;
+    StartRoutine(ShootDelay(Target, Delay, isBarrel));
+}
+
+forge::Routine SoldierController::ShootDelay(forge::Ref<forge::Transform> Target, float Delay, bool isBarrel) {
+    // A shot asked for now goes out in this frame; the volley stagger gives the others delays.
+    if (Delay > 0) co_await forge::Wait(Delay);
+    ObjectPooler* pool = ObjectPooler::Instance.Get();
+    forge::Transform& muzzle = Nuzzel ? *Nuzzel : transform();
+    forge::GameObject* bullet = pool ? pool->Instantiat("Bullet", muzzle.position(), muzzle.rotation()) : nullptr;
+    const forge::Quaternion before = transform().localRotation();
+    if (forge::Transform* target = Target.Get()) {
+        forge::Vector3 to = target->position() - transform().position();
+        to.y = 0;
+        if (glm::dot(to, to) > 1e-10f) transform().SetForward(to);
+        if (bullet)
+            if (auto* b = bullet->GetComponent<BulletScript>()) b->SetBullet(target, isBarrel, isBarrel ? 0.2f : 1.0f);
+    }
+    if (!isBarrel) co_return;
+    co_await forge::Wait(0.5f);
+    transform().SetLocalRotation(before);
+}
+
+void SoldierController::TakeHit(int Hit) {
+    if (SoldierIndex == 0) {
+        // The leader falls last: while its squad has others, the newest of them takes the hit.
+        const SoldierList* list = nullptr;
+        if (PlayerManager* pm = _PlayerManager.Get())
+            list = &pm->Soldiers;
+        else if (EnemyManager* em = _EnemyManager.Get())
+            list = &em->Soldiers;
+        int n = 0;
+        if (PlayerManager* pm = _PlayerManager.Get())
+            n = pm->NumberOfSoldiers;
+        else if (EnemyManager* em = _EnemyManager.Get())
+            n = em->NumberOfSoldiers;
+        if (n >= 2 && list && static_cast<size_t>(n - 1) < list->size()) {
+            forge::GameObject* last = (*list)[static_cast<size_t>(n - 1)].Get();
+            auto* other = last ? last->GetComponent<SoldierController>() : nullptr;
+            // A leader that somehow stands last would pass the hit to itself for ever.
+            if (other && other != this) other->TakeHit(Hit);
+            return;
+        }
+    }
+    Health -= Hit;
+    if (Health < 1) Dead();
+}
+
+void SoldierController::Dead() {
+    SetActive(Gard, false);
+    if (Capsule) Capsule->SetEnabled(false);
+    if (Anim) Anim->SetBool("Dead", true);
+    if (BodyRenderer) BodyRenderer->material().color = UnactiveColor;
+    ObjectPooler* pool = ObjectPooler::Instance.Get();
+    if (EnemyManager* em = _EnemyManager.Get()) {
+        em->RemoveSoldier(&gameObject());
+        if (pool) pool->Instantiat("Money", transform().position());
+    }
+    if (PlayerManager* pm = _PlayerManager.Get()) pm->RemoveSoldier(&gameObject());
+    if (pool) transform().SetParent(&pool->transform(), true);
+    StartRoutine(UnactiveDelay());
+}
+
+forge::Routine SoldierController::UnactiveDelay() {
+    co_await forge::Wait(1.5f);
+    gameObject().SetActive(false);
+}
+
+void SoldierController::GoDown(forge::Transform* Parent, const forge::Vector3& MoveTo) {
+    if (Box) Box->SetEnabled(true);
+    if (Capsule) Capsule->SetEnabled(false);
+    gameObject().SetLayer(kFallenLayer);
+    if (Anim) Anim->SetFloat("Speed", 0);
+    forge::Tween::Kill(transform());
+    transform().SetParent(Parent, true);
+    transform().SetPosition(MoveTo);
+    SetActive(Body, false);
+    if (Anim) Anim->SetBool("Dead", true);
+    if (ObjectPooler* pool = ObjectPooler::Instance.Get())
+        pool->Instantiat("Splash", transform().position() + forge::Vec3::up * (transform().localScale().y * 1.6f));
+}
+
+void SoldierController::HatEffect() {
+    SetActive(HateHolder, false);
+    SetActive(HateHolder, true);
+}
+
+void SoldierController::BombKill(const forge::Vector3& BombPos) {
+    if (!_EnemyManager) return;
+    const forge::Vector3 p = transform().position();
+    forge::Vector3 d = p - BombPos;
+    const float length = glm::length(d);
+    d = length > 1e-5f ? d / length : forge::Vector3(0, 0, 0);
+    forge::Tween::LocalMove(transform(), {p.x + 4 * d.x, p.y, p.z + 4 * d.z}, 0.8f, forge::Ease::OutBack);
+    Dead();
+}
+
+FORGE_COMPONENT(SoldierController);
+
+}  // namespace game

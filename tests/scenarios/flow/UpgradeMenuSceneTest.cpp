@@ -1,0 +1,98 @@
+// The upgrade menu on each mode's real main menu, played through taps: open it, buy a level
+// with the money held, and find it stored, charged and the sheet slid away, with the game not
+// started by any of those taps.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/store/SavedValues.h"
+#include "game/core/GameManager.h"
+#include "game/core/Progress.h"
+#include "game/ui/UpgradeSystem.h"
+
+namespace {
+
+// Screen points at the default 450 x 800 screen.
+constexpr forge::Vector2 kOpen{225, 208};
+constexpr forge::Vector2 kBuyFirst{112, 75};
+constexpr forge::Vector2 kBuySecond{337, 75};
+constexpr forge::Vector2 kClose{402, 310};
+
+struct SceneCase {
+    const char* scene;
+    const char* first;   // the left card's unit
+    const char* second;  // the right card's unit
+    int secondCost;      // at level 1
+};
+
+class UpgradeMenuScene : public ::testing::TestWithParam<SceneCase> {
+protected:
+    forge::Content content{FORGE_CONTENT_DIR};
+    std::unique_ptr<forge::World> world;
+    forge::ScriptedInput* input = nullptr;
+
+    void SetUp() override {
+        world = std::make_unique<forge::World>();
+        world->GetSystem<forge::SavedValues>().Store().SetInt("Money", 30);
+        auto script = std::make_unique<forge::ScriptedInput>();
+        input = script.get();
+        world->SetInputSource(std::move(script));
+        auto loaded = forge::LoadScene(*world, content, std::string("scenes/") + GetParam().scene);
+        ASSERT_TRUE(loaded) << loaded.error;
+        world->StepFrames(2);
+    }
+    void TapAt(forge::Vector2 p) {
+        input->Tap(world->time().frameCount + 1, p);
+        world->StepSeconds(0.5f);  // a slide takes 0.35 s
+    }
+    bool SheetShown() {
+        forge::GameObject* menu = world->Find("Upgrades");
+        forge::Transform* t = menu ? menu->transform().Find("Dock/Sheet") : nullptr;
+        return t && t->gameObject().ActiveInHierarchy();
+    }
+    game::UpgradeSystem& Menu() { return *game::UpgradeSystem::init; }
+};
+
+TEST_P(UpgradeMenuScene, OpenBuyOneLevelAndTheSheetSlidesAway) {
+    const SceneCase& c = GetParam();
+    ASSERT_TRUE(game::UpgradeSystem::init);
+    EXPECT_FALSE(SheetShown());
+    EXPECT_EQ(Menu().GetUpgradeLevel(c.first), 1);
+
+    TapAt(kOpen);
+    ASSERT_TRUE(SheetShown());
+    // Too dear at 30: the right card's unit is refused and the sheet stays.
+    if (c.secondCost > 30) {
+        TapAt(kBuySecond);
+        EXPECT_EQ(game::Progress::Money, 30);
+        EXPECT_TRUE(SheetShown());
+    }
+    TapAt(kBuyFirst);
+    EXPECT_EQ(game::Progress::Money, 13);
+    EXPECT_EQ(Menu().GetUpgradeLevel(c.first), 2);
+    EXPECT_EQ(Menu().GetUpgradeLevel(c.second), 1);
+    EXPECT_EQ(forge::Prefs::GetInt(c.first), 2);
+    EXPECT_FALSE(SheetShown());
+
+    // Opened again it shows the next level's cost; the close button slides it away.
+    TapAt(kOpen);
+    ASSERT_TRUE(SheetShown());
+    const game::UpgradUnit& unit = Menu().units[0];
+    EXPECT_EQ(unit.NeededMoneyText->text, "24");
+    EXPECT_EQ(unit.CurrentValue->text, "LV 2");
+    EXPECT_FLOAT_EQ(unit.UpgradeButton->color.a, 0.3f);
+    TapAt(kClose);
+    EXPECT_FALSE(SheetShown());
+
+    // None of these taps reached the main menu's tap-to-play area.
+    EXPECT_FALSE(game::GameManager::inst->isPlaying);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UpgradeMenuScene,
+                         ::testing::Values(SceneCase{"squad", "StartSoldiers", "Weapon", 40},
+                                           SceneCase{"runner", "StartChain", "RunSpeed", 30},
+                                           SceneCase{"stack", "Capacity", "WalkSpeed", 30}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
