@@ -275,8 +275,12 @@ void JsonFieldReader::CopyCount(const char* name, int& v, const CustomField& pre
     const json* j = Take(name, at);
     if (!j) return;  // a class's own default count is small by design
     int64_t n = ReadInteger(parser, *j, at, 0, std::numeric_limits<int>::max());
-    parser.ChargeCopies(prefab, n, at);
+    charges.push_back(CopyCharge{prefab, n, at});
     v = static_cast<int>(n);
+}
+
+void JsonFieldReader::ChargeCopies() const {
+    for (const CopyCharge& c : charges) parser.ChargeCopies(c.prefab, c.copies, c.at);
 }
 
 void JsonFieldReader::List(const char* name, const ListAccess& l) {
@@ -305,6 +309,7 @@ void JsonFieldReader::Record(const char* name, const RecordAccess& r) {
     JsonFieldReader inner(parser, *j, at);
     r.visit(r.record, inner);
     inner.RejectUnknown(type, {});
+    inner.ChargeCopies();
 }
 
 void JsonFieldReader::Custom(const char* name, const CustomField& c) {

@@ -248,6 +248,7 @@ void TemplateParser::FillFields(Component& component, const ComponentType& type,
     JsonFieldReader reader(*this, j, where);
     type.reflect(component, reader);
     reader.RejectUnknown(type.name, std::string_view(TypeKeyOf(j)) == "component" ? kNamedComponentKeys : kComponentKeys);
+    reader.ChargeCopies();
 }
 
 // ---- nested prefabs --------------------------------------------------------------------------

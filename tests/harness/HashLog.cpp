@@ -7,18 +7,28 @@
 
 namespace harness {
 
-void HashLog::Add(uint64_t frame, uint64_t world, const std::map<std::string, uint32_t>& objects,
-                  std::map<std::string, uint32_t>& previous) {
+std::set<std::string> HashLog::Changed(const std::map<std::string, uint32_t>& before,
+                                       const std::map<std::string, uint32_t>& after) {
+    std::set<std::string> out;
+    for (const auto& [path, hash] : after) {
+        auto it = before.find(path);
+        if (it == before.end() || it->second != hash) out.insert(path);
+    }
+    for (const auto& [path, hash] : before)
+        if (!after.count(path)) out.insert(path);
+    return out;
+}
+
+void HashLog::Add(uint64_t frame, uint64_t world, const std::set<std::string>& changed,
+                  std::set<std::string>& changing) {
     Frame f;
     f.frame = frame;
     f.world = world;
-    for (const auto& [path, hash] : objects) {
-        auto it = previous.find(path);
-        if (it == previous.end() || it->second != hash) f.changed[path] = hash;
-    }
-    for (const auto& [path, hash] : previous)
-        if (!objects.count(path)) f.gone.push_back(path);
-    previous = objects;
+    for (const std::string& p : changed)
+        if (!changing.count(p)) f.started.push_back(p);
+    for (const std::string& p : changing)
+        if (!changed.count(p)) f.stopped.push_back(p);
+    changing = changed;
     frames.push_back(std::move(f));
 }
 
@@ -29,11 +39,8 @@ std::string HashLog::ToText() const {
     for (const Frame& f : frames) {
         std::snprintf(buf, sizeof buf, "frame %" PRIu64 " %016" PRIx64 "\n", f.frame, f.world);
         out << buf;
-        for (const auto& [path, hash] : f.changed) {
-            std::snprintf(buf, sizeof buf, "o %08" PRIx32 " ", hash);
-            out << buf << path << "\n";
-        }
-        for (const std::string& path : f.gone) out << "x " << path << "\n";
+        for (const std::string& path : f.started) out << "+ " << path << "\n";
+        for (const std::string& path : f.stopped) out << "- " << path << "\n";
     }
     return out.str();
 }
@@ -70,14 +77,9 @@ std::optional<HashLog> HashLog::FromText(const std::string& text, std::string& e
             f.frame = frame;
             f.world = world;
             log.frames.push_back(std::move(f));
-        } else if (line.size() > 11 && line.rfind("o ", 0) == 0 && line[10] == ' ') {
+        } else if (line.size() > 2 && (line[0] == '+' || line[0] == '-') && line[1] == ' ') {
             if (log.frames.empty()) return fail("an object line before the first frame");
-            unsigned int hash = 0;
-            if (std::sscanf(line.c_str() + 2, "%8x", &hash) != 1) return fail("expected \"o <hash> <path>\"");
-            log.frames.back().changed[line.substr(11)] = hash;
-        } else if (line.size() > 2 && line.rfind("x ", 0) == 0) {
-            if (log.frames.empty()) return fail("an object line before the first frame");
-            log.frames.back().gone.push_back(line.substr(2));
+            (line[0] == '+' ? log.frames.back().started : log.frames.back().stopped).push_back(line.substr(2));
         } else {
             return fail("unexpected line \"" + line.substr(0, 40) + "\"");
         }

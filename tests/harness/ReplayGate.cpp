@@ -1,7 +1,9 @@
 #include "harness/ReplayGate.h"
 
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -19,19 +21,33 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
-// What differs between the objects the recording saw and the objects of this run.
-std::string Differences(const std::map<std::string, uint32_t>& expected, const std::map<std::string, uint32_t>& actual) {
-    std::vector<std::string> lines;
-    for (const auto& [path, hash] : expected) {
-        auto it = actual.find(path);
-        if (it == actual.end()) lines.push_back("  " + path + ": gone (the recording has it)");
-        else if (it->second != hash) lines.push_back("  " + path + ": changed");
+// Of a chain of objects only the deepest is worth naming: a digest covers what is below it.
+std::vector<std::string> Deepest(const std::set<std::string>& paths) {
+    std::vector<std::string> out;
+    for (auto it = paths.begin(); it != paths.end(); ++it) {
+        auto next = std::next(it);
+        if (next != paths.end() && next->rfind(*it + "/", 0) == 0) continue;  // sorted: a child follows
+        out.push_back(*it);
     }
-    for (const auto& [path, hash] : actual)
-        if (!expected.count(path)) lines.push_back("  " + path + ": new (the recording has no such object)");
-    if (lines.empty())
-        return "  no object differs: the difference is in engine state outside the objects (tweens, routines, "
-               "physics, time)\n";
+    return out;
+}
+
+// Where frame's run differs from the recorded one, told by which objects changed in the frame.
+std::string Differences(const std::set<std::string>& recorded, const std::set<std::string>& actual) {
+    std::set<std::string> onlyHere, onlyThere, both;
+    for (const std::string& p : actual) (recorded.count(p) ? both : onlyHere).insert(p);
+    for (const std::string& p : recorded)
+        if (!actual.count(p)) onlyThere.insert(p);
+    std::vector<std::string> lines;
+    for (const std::string& p : Deepest(onlyHere)) lines.push_back("  " + p + ": changed (in the recording it stayed as it was)");
+    for (const std::string& p : Deepest(onlyThere)) lines.push_back("  " + p + ": stayed as it was (in the recording it changed)");
+    if (lines.empty()) {
+        if (both.empty())
+            return "  no object differs: the difference is in engine state outside the objects (tweens, routines, "
+                   "physics, time)\n";
+        lines.push_back("  the same objects changed as in the recording, one of them differently:");
+        for (const std::string& p : Deepest(both)) lines.push_back("    " + p);
+    }
     std::string out;
     const size_t shown = 12;
     for (size_t i = 0; i < lines.size() && i < shown; ++i) out += lines[i] + "\n";
@@ -81,11 +97,14 @@ ReplayGate::Result ReplayGate::Record(const std::string& recording, std::optiona
         result.message = recording + ": " + run.error();
         return result;
     }
-    std::map<std::string, uint32_t> previous;
     forge::World& world = run.world();
+    std::map<std::string, uint32_t> previous = StateDigest::Objects(world);
+    std::set<std::string> changing;
     while (world.time().frameCount < last) {
         world.Step();
-        log.Add(world.time().frameCount, world.StateHash(), StateDigest::Objects(world), previous);
+        std::map<std::string, uint32_t> now = StateDigest::Objects(world);
+        log.Add(world.time().frameCount, world.StateHash(), HashLog::Changed(previous, now), changing);
+        previous = std::move(now);
     }
     if (!log.Save(hashesPath, error)) {
         result.message = error;
@@ -124,17 +143,21 @@ ReplayGate::Result ReplayGate::Check(const std::string& recording) const {
         return result;
     }
     forge::World& world = run.world();
-    std::map<std::string, uint32_t> expected;
+    std::map<std::string, uint32_t> previous = StateDigest::Objects(world);
+    std::set<std::string> recorded;  // what changed in the recorded run's frame
     for (const HashLog::Frame& f : log->frames) {
         world.Step();
-        for (const auto& [path, hash] : f.changed) expected[path] = hash;
-        for (const std::string& path : f.gone) expected.erase(path);
+        for (const std::string& p : f.started) recorded.insert(p);
+        for (const std::string& p : f.stopped) recorded.erase(p);
+        std::map<std::string, uint32_t> now = StateDigest::Objects(world);
+        std::set<std::string> changed = HashLog::Changed(previous, now);
+        previous = std::move(now);
         uint64_t actual = world.StateHash();
         if (world.time().frameCount != f.frame || actual != f.world) {
             result.frames = f.frame;
             result.message = recording + ": frame " + std::to_string(f.frame) + " differs from the recorded run (state " +
                              Hex(actual) + ", recorded " + Hex(f.world) + "):\n" +
-                             Differences(expected, StateDigest::Objects(world)) +
+                             Differences(recorded, changed) +
                              "If the change is meant, re-record: scripts/rerecord " + recording;
             return result;
         }

@@ -60,26 +60,37 @@ uint32_t StateDigest::ObjectHash(const forge::GameObject& object) {
 }
 
 namespace {
-void Walk(const forge::GameObject& object, const std::string& path, std::map<std::string, uint32_t>& out) {
-    out[path] = StateDigest::ObjectHash(object);
+// Returns the digest of the subtree at `object`; writes it under `path` when shallow enough.
+uint32_t Walk(const forge::GameObject& object, const std::string& path, int depth, int maxDepth,
+              std::map<std::string, uint32_t>& out) {
+    uint64_t h = StateDigest::ObjectHash(object);
     std::map<std::string, int> seen;
     for (const forge::Transform* child : object.transform().Children()) {
         const forge::GameObject& c = child->gameObject();
         if (c.IsDestroyQueued()) continue;
-        int n = ++seen[c.name];
-        Walk(c, path + "/" + c.name + (n > 1 ? "#" + std::to_string(n) : ""), out);
+        // Below the depth kept only the digests count: no names to build.
+        std::string childPath;
+        if (depth < maxDepth) {
+            int n = ++seen[c.name];
+            childPath = path + "/" + c.name + (n > 1 ? "#" + std::to_string(n) : "");
+        }
+        uint32_t sub = Walk(c, childPath, depth + 1, maxDepth, out);
+        h = (h ^ sub) * 1099511628211ull;
     }
+    auto digest = static_cast<uint32_t>(h ^ (h >> 32));
+    if (depth <= maxDepth) out[path] = digest;
+    return digest;
 }
 }  // namespace
 
-std::map<std::string, uint32_t> StateDigest::Objects(const forge::World& world) {
+std::map<std::string, uint32_t> StateDigest::Objects(const forge::World& world, int maxDepth) {
     // Top-down, so each path is built once; siblings are numbered as PathOf numbers them.
     std::map<std::string, uint32_t> out;
     std::map<std::string, int> seen;
     for (const auto& o : world.Objects()) {
         if (o->Parent() || o->IsDestroyQueued()) continue;
         int n = ++seen[o->name];
-        Walk(*o, o->name + (n > 1 ? "#" + std::to_string(n) : ""), out);
+        Walk(*o, o->name + (n > 1 ? "#" + std::to_string(n) : ""), 1, maxDepth, out);
     }
     return out;
 }

@@ -51,6 +51,13 @@ std::vector<BoundCase> Cases() {
          "/components/0/Count: expected a count from 0 to 99999, got 2147483647: 2147483647 copies of 1 object(s) "
          "would pass the budget of 100000 objects for one file with its nested prefabs and the copies its counts ask "
          "for"},
+        {"EnemySquadOfAllTheMemory", R"({"components": [{"type": "EnemyManager", "InitialNumberOfSoldiers": 2147483647}]})",
+         "/components/0/InitialNumberOfSoldiers: expected an integer from 0 to 10000, got 2147483647"},
+        {"ChainOfAllTheMemory",
+         R"({"components": [{"type": "PlayerScript", "bodyPart": "prefabs/fifty.json", "InitialCount": 2147483647}]})",
+         "/components/0/InitialCount: expected a count from 0 to 1999, got 2147483647: 2147483647 copies of 50 "
+         "object(s) would pass the budget of 100000 objects for one file with its nested prefabs and the copies its "
+         "counts ask for"},
         {"LongList", Pooler(many), "/components/0/Pools: a list of 100001 elements; lists may have at most 100000"},
         {"DenormalDuration", Tween(R"("duration": 1e-45)"),
          "/components/0/duration: expected a number from 0 to 86400, and 0 or at least 0.0001 in size, got 1e-45"},

@@ -31,7 +31,7 @@ public:
     std::filesystem::path root;
 };
 
-// Play, then the win button at frame 40, on the squad scene.
+// Play at frame 5, a tap at frame 40, on the squad scene.
 const char* kWin =
     "tapforge-input 1\n"
     "5 0.0166666675 d 225 400 u 225 400\n"
@@ -48,16 +48,20 @@ TEST(ReplayGate, PassesTheRecordedGameAndStopsAChangedOneAtItsFirstFrame) {
     auto same = gate.Check(rec);
     EXPECT_TRUE(same.ok) << same.message;
 
-    // The same game without the win: everything matches up to frame 40.
+    // The same game started later: everything matches up to frame 5.
     folder.Write("win.rec",
                  "tapforge-input 1\n"
-                 "5 0.0166666675 d 225 400 u 225 400\n"
+                 "8 0.0166666675 d 225 400 u 225 400\n"
+                 "40 0.0166666675 d 328 576 u 328 576\n"
                  "60 0.0166666675\n");
     auto changed = gate.Check(rec);
     EXPECT_FALSE(changed.ok);
-    EXPECT_EQ(changed.frames, 40u);
-    EXPECT_NE(changed.message.find("frame 40 differs"), std::string::npos) << changed.message;
-    EXPECT_NE(changed.message.find("UI/WinScreen/Panel: changed"), std::string::npos) << changed.message;
+    EXPECT_EQ(changed.frames, 5u);
+    EXPECT_NE(changed.message.find("frame 5 differs"), std::string::npos) << changed.message;
+    // The game manager did not start the game in that frame.
+    EXPECT_NE(changed.message.find("Managers/GameManager: stayed as it was (in the recording it changed)"),
+              std::string::npos)
+        << changed.message;
     EXPECT_NE(changed.message.find("scripts/rerecord " + rec), std::string::npos) << changed.message;
 }
 
