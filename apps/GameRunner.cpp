@@ -1,24 +1,44 @@
 #include "apps/GameRunner.h"
 
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <limits>
 
 #include <unistd.h>
 
-#include "engine/audio/AudioEngine.h"
+#include "apps/AppIdentity.h"
+#include "apps/WindowSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/Scene.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/store/SavedValues.h"
-#include "apps/WindowSetup.h"
+#include "game/core/LevelSystemManager.h"
 
 namespace tapforge {
 
 namespace {
 constexpr uint64_t kDefaultHeadlessFrames = 600;  // ten seconds of play when nothing says how long
+
+// Why a file cannot be written at `path` (made or replaced), or "". A path that is there must
+// be a regular file: writing to a FIFO would wait for a reader, and a device is not ours.
+std::string WriteProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::directory) return "it is a folder";
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+        return "it is not a regular file";
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    if (!std::filesystem::is_directory(dir, ec)) return "the folder " + dir.string() + " does not exist";
+    if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " cannot be written";
+    return "";
+}
 }  // namespace
+
+GameRunner::GameRunner(RunOptions o) : options(std::move(o)) {}
+GameRunner::~GameRunner() = default;
 
 std::string GameRunner::ScenePath(const std::string& name) {
     if (name.empty() || name.size() > 64) return {};
@@ -30,113 +50,173 @@ std::string GameRunner::ScenePath(const std::string& name) {
 }
 
 RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
-    RunReport report;
-    auto fail = [&](const std::string& message) {
+    auto stop = [&](const std::string& message) {
         err << "tapforge: " << message << "\n";
         report.exitCode = 2;
         return report;
     };
+    if (std::string e = CheckArguments(); !e.empty()) return stop(e);
+    if (std::string e = LoadInputs(); !e.empty()) return stop(e);
+    if (std::string e = OpenSave(out); !e.empty()) return stop(e);
+    if (std::string e = MakeWorld(); !e.empty()) return stop(e);
+    if (std::string e = StartRecording(); !e.empty()) return stop(e);
+    if (std::string e = StartScene(out); !e.empty()) return stop(e);
+    Play(Length(out));
+    report.frames = world->time().frameCount;
+    report.stateHash = world->StateHash();
+    if (const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get())
+        report.level = levels->CurrentLevel < std::numeric_limits<int>::max() ? levels->CurrentLevel + 1 : levels->CurrentLevel;
+    if (std::string e = Finish(); !e.empty()) return stop(e);
 
-    // Everything that can be refused is checked before anything is written.
-    std::string scenePath = ScenePath(options.scene);
-    if (scenePath.empty()) return fail("'" + options.scene + "' is not a scene name (letters, digits, '-' and '_')");
-    forge::Content content(options.contentDir);
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(report.stateHash));
+    out << "tapforge: " << options.scene;
+    if (report.level > 0) out << " level " << report.level;
+    out << " ran " << report.frames << " frames"
+        << (report.windowed ? "" : " headless") << ", state " << hash << "\n";
+    return report;
+}
+
+std::string GameRunner::CheckArguments() const {
+    if (ScenePath(options.scene).empty())
+        return "'" + options.scene + "' is not a scene name (letters, digits, '-' and '_')";
+    if (!options.recordPath.empty()) {
+        if (std::string why = WriteProblem(options.recordPath); !why.empty())
+            return "cannot write the recording to " + options.recordPath + ": " + why;
+        if (options.recordPath == options.replayPath) return "--record and --replay name the same file";
+    }
+    if (!options.screenshotPath.empty()) {
+        if (std::string why = WriteProblem(options.screenshotPath); !why.empty())
+            return "cannot write the screenshot to " + options.screenshotPath + ": " + why;
+    }
+    if (options.savePath && options.savePath->empty()) return "--save needs a file name";
+    return "";
+}
+
+std::string GameRunner::LoadInputs() {
+    const std::string scenePath = ScenePath(options.scene);
+    content = std::make_unique<forge::Content>(options.contentDir);
     forge::TextureLibrary::Get().SetContentRoot(options.contentDir);
     if (!std::filesystem::exists(options.contentDir / scenePath))
-        return fail("no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")");
+        return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
 
-    std::optional<forge::InputRecording> replay;
     if (!options.replayPath.empty()) {
         std::string error;
-        replay = forge::InputRecording::Load(options.replayPath, error);
-        if (!replay) return fail(error);
+        replay = forge::InputRecording::Load(options.replayPath, AppIdentity::kRecordingFormat, error);
+        if (!replay) return error;
+        const uint64_t last = replay->frames.empty() ? 0 : replay->frames.back().frame;
+        if (last > RunLength::kMaxFrames)
+            return options.replayPath + ": the last frame is " + std::to_string(last) + "; a run has at most " +
+                   std::to_string(RunLength::kMaxFrames) + " frames";
     }
-    if (!options.recordPath.empty()) {
-        std::filesystem::path dir = std::filesystem::path(options.recordPath).parent_path();
-        if (dir.empty()) dir = ".";
-        if (!std::filesystem::is_directory(dir) || ::access(dir.c_str(), W_OK) != 0)
-            return fail("cannot write the recording to " + options.recordPath);
+    scene = content->LoadScene(scenePath);
+    if (!scene) return scene.error;
+
+    wantWindow = !options.headless;
+    if (!options.screenshotPath.empty() && !wantWindow) return "--screenshot needs a window (no --headless)";
+    return "";
+}
+
+std::string GameRunner::OpenSave(std::ostream& out) {
+    // A run that starts at a chosen level plays on a copy: the player's progress stays as it was.
+    save = options.level ? SaveFile::OpenCopy(options.savePath, options.scene)
+                         : SaveFile::Open(options.savePath, options.scene);
+    if (!save) return save.error;
+    if (!save.notice.empty()) out << "tapforge: " << save.notice << "\n";
+    if (options.level) {
+        // The level loader reads the level index from the saved values when the scene loads.
+        save.store->SetInt("Level", *options.level - 1);
+        out << "tapforge: starting at level " << *options.level << "; " << save.path.string()
+            << " is read and left unchanged\n";
     }
-    auto scene = content.LoadScene(scenePath);
-    if (!scene) return fail(scene.error);
+    return "";
+}
 
-    bool wantWindow = !options.headless;
-    if (!options.screenshotPath.empty() && !wantWindow) return fail("--screenshot needs a window (no --headless)");
-
-    std::filesystem::path savePath = options.savePath ? *options.savePath : forge::KeyValueStore::DefaultPath("tapforge");
-    auto opened = forge::KeyValueStore::Open(savePath);
-    if (!opened) return fail(opened.error);
-
+std::string GameRunner::MakeWorld() {
     forge::WorldSettings settings;
     settings.seed = options.seed;
-    forge::World world(settings);
-    world.Logs().echo = options.log;
-    world.GetSystem<forge::SavedValues>().Use(std::move(opened.store));
+    world = std::make_unique<forge::World>(settings);
+    world->Logs().echo = options.log;
+    world->GetSystem<forge::SavedValues>().Use(std::move(save.store));
 
-    std::string noWindow;  // why the window did not open, said once below
     if (wantWindow) {
         std::string why;
-        if (OpenGameWindow(world, why)) {
+        if (OpenGameWindow(*world, why)) {
             report.windowed = true;
         } else if (options.screenshotPath.empty()) {
             noWindow = why.empty() ? "it could not open" : why;
         } else {
-            return fail("--screenshot needs a window, and none opened (" + why + ")");
+            return "--screenshot needs a window, and none opened (" + why + ")";
         }
     }
     if (report.windowed && !options.screenshotPath.empty())
-        world.GetSystem<forge::RenderSystem>().RequestScreenshotAtFrame(options.screenshotPath,
-                                                                        std::max<uint64_t>(1, options.screenshotFrame));
+        world->GetSystem<forge::RenderSystem>().RequestScreenshotAtFrame(options.screenshotPath,
+                                                                         std::max<uint64_t>(1, options.screenshotFrame));
+    return "";
+}
 
-    if (replay) {
-        world.SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
-    }
-    forge::InputRecorder recorder;
-    if (!options.recordPath.empty()) world.SetInputRecorder(&recorder);
+std::string GameRunner::StartRecording() {
+    if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
+    if (options.recordPath.empty()) return "";
+    std::string error;
+    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error)) return error;
+    world->SetInputRecorder(&recorder);
+    return "";
+}
 
-    scene->Instantiate(world);
+std::string GameRunner::StartScene(std::ostream&) {
+    scene->Instantiate(*world);
+    if (!options.level) return "";
+    const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get();
+    const size_t count = levels && levels->levelsSystem.ActiveLevels ? levels->levelsSystem.Levels.size() : 0;
+    if (count == 0) return "--level: the scene '" + options.scene + "' has no levels";
+    if (static_cast<size_t>(*options.level) > count)
+        return "--level: the scene '" + options.scene + "' has levels 1 to " + std::to_string(count) + ", not " +
+               std::to_string(*options.level);
+    return "";
+}
 
-    std::optional<uint64_t> budget = options.frames;
-    if (!budget && options.seconds)
-        budget = static_cast<uint64_t>(*options.seconds / static_cast<double>(settings.frameTime) + 0.5);
-    if (!budget && replay) budget = replay->frames.empty() ? 0 : replay->frames.back().frame;
-    if (!budget && options.screenshotPath.size()) budget = std::max<uint64_t>(1, options.screenshotFrame);
-    const bool defaultLength = !budget && !report.windowed;
-    if (defaultLength) budget = kDefaultHeadlessFrames;
+RunLength GameRunner::Length(std::ostream& out) const {
+    RunLength length = RunLength::UntilClosed();
+    if (options.frames) length = RunLength::Frames(*options.frames);
+    else if (options.seconds) length = RunLength::Seconds(*options.seconds);
+    else if (replay) length = RunLength::Frames(replay->frames.empty() ? 0 : replay->frames.back().frame);
+    else if (!options.screenshotPath.empty()) length = RunLength::Frames(std::max<uint64_t>(1, options.screenshotFrame));
+    const bool defaultLength = !length.Bounded() && !report.windowed;
+    if (defaultLength) length = RunLength::Frames(kDefaultHeadlessFrames);
     if (!noWindow.empty() || defaultLength) {
         // One line says how this run goes: why there is no window, and for how long it runs.
         out << "tapforge: " << (noWindow.empty() ? "" : "no window (" + noWindow + "), ") << "running headless";
         if (defaultLength) out << " for " << kDefaultHeadlessFrames << " frames (use --frames or --seconds)";
         out << "\n";
     }
+    return length;
+}
 
-    forge::WindowBackend* window = report.windowed ? world.backends().window.get() : nullptr;
+void GameRunner::Play(const RunLength& length) {
+    forge::WindowBackend* window = report.windowed ? world->backends().window.get() : nullptr;
     auto last = std::chrono::steady_clock::now();
-    while (!budget || world.time().frameCount < *budget) {
+    while (!length.Reached(world->time())) {
         if (window) {
             auto now = std::chrono::steady_clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             // A replay fixes every frame's delta time; a live window measures it.
-            if (replay) world.Step(); else world.Step(dt);
+            if (replay) world->Step(); else world->Step(dt);
             if (window->CloseRequested()) break;
         } else {
-            world.Step();
+            world->Step();
         }
     }
-    // Let a screenshot requested for the last frame finish before the window goes.
-    report.frames = world.time().frameCount;
-    report.stateHash = world.StateHash();
+}
 
-    if (!options.recordPath.empty()) {
-        std::string error;
-        if (!recorder.Recording().Save(options.recordPath, error)) return fail(error);
-    }
-    char hash[32];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(report.stateHash));
-    out << "tapforge: " << options.scene << " ran " << report.frames << " frames"
-        << (report.windowed ? "" : " headless") << ", state " << hash << "\n";
-    return report;
+std::string GameRunner::Finish() {
+    std::string error;
+    if (!recorder.Finish(error)) return error;
+    if (report.windowed && !options.screenshotPath.empty() &&
+        world->GetSystem<forge::RenderSystem>().ScreenshotsWritten() == 0)
+        return "the screenshot " + options.screenshotPath + " was not written (see the log above, or run with --log)";
+    return "";
 }
 
 }  // namespace tapforge

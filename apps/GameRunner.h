@@ -1,9 +1,21 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "apps/RunLength.h"
+#include "apps/SaveFile.h"
+#include "engine/core/Input.h"
+#include "engine/data/LoadResult.h"
+
+namespace forge {
+class Content;
+class Scene;
+class World;
+}  // namespace forge
 
 namespace tapforge {
 
@@ -14,6 +26,7 @@ struct RunOptions {
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     std::optional<std::filesystem::path> savePath;
+    std::optional<int> level;  // 1 is the first level; the save is read, not changed
     uint64_t seed = 1;
     std::string recordPath;
     std::string replayPath;
@@ -29,6 +42,7 @@ struct RunReport {
     uint64_t frames = 0;
     uint64_t stateHash = 0;
     bool windowed = false;
+    int level = 0;  // the level being played at the end (1 is the first); 0 in a scene without levels
 };
 
 // Runs one scene of the content folder: in a window when one can be opened, headless
@@ -36,7 +50,11 @@ struct RunReport {
 // window) until it is closed.
 class GameRunner {
 public:
-    explicit GameRunner(RunOptions options) : options(std::move(options)) {}
+    explicit GameRunner(RunOptions options);
+    ~GameRunner();
+    GameRunner(const GameRunner&) = delete;
+    GameRunner& operator=(const GameRunner&) = delete;
+
     RunReport Run(std::ostream& out, std::ostream& err);
 
     // The scene file a name stands for ("runner" -> "scenes/runner.json"); empty when the
@@ -44,7 +62,28 @@ public:
     static std::string ScenePath(const std::string& name);
 
 private:
+    // Each step gives "" or the message that ends the run. Everything that can be refused is
+    // checked before anything is written.
+    std::string CheckArguments() const;
+    std::string LoadInputs();
+    std::string OpenSave(std::ostream& out);
+    std::string MakeWorld();
+    std::string StartRecording();
+    std::string StartScene(std::ostream& out);
+    RunLength Length(std::ostream& out) const;
+    void Play(const RunLength& length);
+    std::string Finish();
+
     RunOptions options;
+    bool wantWindow = false;
+    std::string noWindow;  // why the window did not open, said once with the run's length
+    std::unique_ptr<forge::Content> content;
+    forge::LoadResult<forge::Scene> scene;
+    std::optional<forge::InputRecording> replay;
+    SaveFile::Opened save;
+    forge::InputRecorder recorder;
+    std::unique_ptr<forge::World> world;
+    RunReport report;
 };
 
 }  // namespace tapforge

@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "Ratios.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "game/services/ObjectPooler.h"
+#include "tests/support/TempContentDir.h"
 
 namespace {
 
@@ -15,23 +17,19 @@ constexpr int kPerFrame = 16;
 
 // A soldier of 20 objects, each with a renderer, in a content folder of the benchmark's own.
 struct SoldierContent {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "tapforge-bench-pool";
+    forge::test::TempContentDir folder{"tapforge-bench-pool"};
     std::unique_ptr<forge::Content> content;
     SoldierContent() {
-        std::filesystem::create_directories(root);
-        std::ofstream out(root / "soldier.json");
+        std::ostringstream out;
         out << R"({"name": "Soldier", "tag": "Soldier", "components": [{"type": "MeshRenderer", "mesh": "Capsule"}], "children": [)";
         for (int i = 0; i < 19; ++i)
             out << (i ? "," : "") << R"({"name": "Part)" << i
                 << R"(", "position": [0, 0.1, 0], "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})";
         out << "]}";
-        out.close();
-        content = std::make_unique<forge::Content>(root);
+        folder.Write("soldier.json", out.str());
+        content = std::make_unique<forge::Content>(folder.Path());
     }
-    ~SoldierContent() {
-        content.reset();
-        std::filesystem::remove_all(root);
-    }
+    ~SoldierContent() { content.reset(); }
     forge::PrefabRef Soldier() { return forge::PrefabRef(content->LoadTemplate("soldier.json").value); }
 };
 

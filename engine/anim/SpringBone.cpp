@@ -94,7 +94,16 @@ void SpringBone::LateUpdate() {
         if (n.restLength > 1e-6f) {
             const Vector3 reach = next - before;
             const float d = glm::length(reach);
-            next = before + (d > 1e-6f ? reach / d : Normalized(restLink)) * n.restLength;
+            Vector3 dir = d > 1e-6f ? reach / d : Normalized(restLink);
+            // No link bends further than maxAngle from where it stands at rest, so a tall
+            // tower stopped hard sways instead of folding over.
+            const Vector3 restDir = Normalized(restLink);
+            const float angle = glm::degrees(std::acos(std::clamp(glm::dot(dir, restDir), -1.0f, 1.0f)));
+            if (angle > maxAngle && angle > 1e-3f) {
+                const float limit = std::max(maxAngle, 0.0f);
+                dir = Slerp(IdentityRotation(), FromToRotation(restDir, dir), limit / angle) * restDir;
+            }
+            next = before + dir * n.restLength;
         }
         n.previous = n.position;
         n.position = next;

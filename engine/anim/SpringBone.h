@@ -12,15 +12,17 @@ class Transform;
 // Lets a chain of transforms swing behind their owner with inertia: a carried tower leans back
 // when the carrier starts, overshoots when it stops, and settles. In data:
 //     { "type": "SpringBone", "root": {"ref": "Slots"}, "stiffness": 0.15, "damping": 0.25,
-//       "gravity": [0, 0, 0] }
-// The chain is `bones` when given, else `root` followed by its descendants depth first (a
-// nested chain or a row of siblings both work). The first node is the anchor and is never
+//       "gravity": [0, 0, 0], "maxAngle": 25 }
+// The chain is `bones` when given, else `root` followed by its descendants depth first: a
+// nested chain or a row of siblings (stack slots) both work, but every descendant is a link,
+// so hang nothing else under the root (or list the links in `bones`). The first node is the anchor and is never
 // moved; every other node is a point mass pulled towards its rest offset from the node before
 // it (as the anchor carries it), kept at its rest distance from that node, and turned to lean
 // the way it swings.
 //
 // stiffness is the share of the gap to rest closed per 1/60 s, damping the share of speed
-// lost per 1/60 s, gravity an acceleration in world units per s². The rest pose is each
+// lost per 1/60 s, gravity an acceleration in world units per s², maxAngle how far (degrees)
+// one link may lean from its rest direction. The rest pose is each
 // node's local pose when the spring comes on. Switched off, the chain is put back in its rest
 // pose and stays there; switched on again, it starts from rest.
 class SpringBone : public Component {
@@ -30,6 +32,7 @@ public:
     float stiffness = 0.15f;
     float damping = 0.25f;
     Vector3 gravity{0, 0, 0};
+    float maxAngle = 25;  // degrees a link may lean away from its rest direction
 
     void OnEnable() override;
     void OnDisable() override;
@@ -45,6 +48,7 @@ public:
         v("stiffness", stiffness);
         v("damping", damping);
         v("gravity", gravity);
+        v("maxAngle", maxAngle);
     }
 
 private:

@@ -1,6 +1,9 @@
 #include "engine/core/Input.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -103,34 +106,40 @@ bool ScriptedInput::Finished(uint64_t frame) const { return events.empty() || ev
 
 // ---- recordings ------------------------------------------------------------------------------
 
-std::string InputRecording::ToText() const {
-    std::ostringstream out;
-    out << "tapforge-input 1\n";
+std::string InputRecording::HeaderLine(std::string_view format) { return std::string(format) + " 1"; }
+
+std::string InputRecording::FrameLine(const Frame& f) {
+    std::string out;
     char buf[64];
-    for (const Frame& f : frames) {
-        // %.9g keeps every bit of a float, so a replay reproduces the delta time exactly.
-        std::snprintf(buf, sizeof buf, "%llu %.9g", static_cast<unsigned long long>(f.frame), f.deltaTime);
-        out << buf;
-        for (const InputEvent& e : f.events) {
-            switch (e.type) {
-                case InputEvent::Type::PointerDown: std::snprintf(buf, sizeof buf, " d %.9g %.9g", e.position.x, e.position.y); break;
-                case InputEvent::Type::PointerMove: std::snprintf(buf, sizeof buf, " m %.9g %.9g", e.position.x, e.position.y); break;
-                case InputEvent::Type::PointerUp: std::snprintf(buf, sizeof buf, " u %.9g %.9g", e.position.x, e.position.y); break;
-                case InputEvent::Type::KeyDown: std::snprintf(buf, sizeof buf, " k %s", KeyName(e.key)); break;
-                case InputEvent::Type::KeyUp: std::snprintf(buf, sizeof buf, " K %s", KeyName(e.key)); break;
-            }
-            out << buf;
+    // %.9g keeps every bit of a float, so a replay reproduces the delta time exactly.
+    std::snprintf(buf, sizeof buf, "%llu %.9g", static_cast<unsigned long long>(f.frame), f.deltaTime);
+    out += buf;
+    for (const InputEvent& e : f.events) {
+        switch (e.type) {
+            case InputEvent::Type::PointerDown: std::snprintf(buf, sizeof buf, " d %.9g %.9g", e.position.x, e.position.y); break;
+            case InputEvent::Type::PointerMove: std::snprintf(buf, sizeof buf, " m %.9g %.9g", e.position.x, e.position.y); break;
+            case InputEvent::Type::PointerUp: std::snprintf(buf, sizeof buf, " u %.9g %.9g", e.position.x, e.position.y); break;
+            case InputEvent::Type::KeyDown: std::snprintf(buf, sizeof buf, " k %s", KeyName(e.key)); break;
+            case InputEvent::Type::KeyUp: std::snprintf(buf, sizeof buf, " K %s", KeyName(e.key)); break;
         }
-        out << '\n';
+        out += buf;
     }
-    return out.str();
+    return out;
 }
 
-std::optional<InputRecording> InputRecording::FromText(std::string_view text, std::string& error) {
+std::string InputRecording::ToText(std::string_view format) const {
+    std::string out = HeaderLine(format) + "\n";
+    for (const Frame& f : frames) (out += FrameLine(f)) += '\n';
+    return out;
+}
+
+std::optional<InputRecording> InputRecording::FromText(std::string_view text, std::string_view format,
+                                                       std::string& error) {
     std::istringstream in{std::string(text)};
     std::string line;
-    if (!std::getline(in, line) || line != "tapforge-input 1") {
-        error = "not a tapforge input recording (the first line must be \"tapforge-input 1\")";
+    const std::string header = HeaderLine(format);
+    if (!std::getline(in, line) || line != header) {
+        error = "not a " + std::string(format) + " recording (the first line must be \"" + header + "\")";
         return std::nullopt;
     }
     InputRecording rec;
@@ -145,6 +154,8 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
             error = "line " + std::to_string(lineNo) + ": " + what;
             return std::nullopt;
         };
+        // A minus sign would be read as a huge frame number.
+        if (line.front() == '-') return fail("expected a frame number and a delta time");
         if (!(ls >> f.frame >> f.deltaTime)) return fail("expected a frame number and a delta time");
         if (f.frame <= lastFrame) return fail("frame numbers must increase");
         if (!(f.deltaTime >= 0.0f && f.deltaTime < 10.0f)) return fail("delta time out of range");
@@ -174,13 +185,13 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
     return rec;
 }
 
-bool InputRecording::Save(const std::string& path, std::string& error) const {
+bool InputRecording::Save(const std::string& path, std::string_view format, std::string& error) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot write " + path;
         return false;
     }
-    out << ToText();
+    out << ToText(format);
     out.close();
     if (!out) {
         error = "cannot write " + path;
@@ -189,7 +200,13 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
     return true;
 }
 
-std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string& error) {
+std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string_view format,
+                                                   std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = std::filesystem::exists(path, ec) ? path + " is not a regular file" : "cannot read " + path;
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
@@ -197,13 +214,53 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    auto rec = FromText(ss.str(), error);
+    auto rec = FromText(ss.str(), format, error);
     if (!rec) error = path + ": " + error;
     return rec;
 }
 
+InputRecorder::~InputRecorder() {
+    if (file) std::fclose(file);
+}
+
+bool InputRecorder::WriteTo(const std::string& path, std::string_view format, std::string& error) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+        error = "cannot write the recording to " + path + ": it is not a regular file";
+        return false;
+    }
+    std::FILE* opened = std::fopen(path.c_str(), "wb");
+    if (!opened) {
+        error = "cannot write the recording to " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (file) std::fclose(file);
+    file = opened;
+    filePath = path;
+    writeFailed = false;
+    const std::string header = InputRecording::HeaderLine(format) + "\n";
+    if (std::fputs(header.c_str(), file) < 0 || std::fflush(file) != 0) writeFailed = true;
+    return true;
+}
+
 void InputRecorder::Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events) {
     recording.frames.push_back({frame, deltaTime, events});
+    if (!file || writeFailed) return;
+    const std::string line = InputRecording::FrameLine(recording.frames.back()) + "\n";
+    // Flushed each frame: a crash a moment later still leaves the frames up to it in the file.
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) writeFailed = true;
+}
+
+bool InputRecorder::Finish(std::string& error) {
+    if (!file) return true;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (writeFailed || !closed) {
+        error = "could not write the whole recording to " + filePath;
+        return false;
+    }
+    return true;
 }
 
 ReplayInput::ReplayInput(InputRecording rec) : recording(std::move(rec)) {

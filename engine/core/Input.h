@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -77,8 +78,10 @@ private:
     std::map<uint64_t, std::vector<InputEvent>> events;
 };
 
-// A recording: every frame's delta time and input events. Text, one frame per line:
+// A recording: every frame's delta time and input events. Text, a first line naming the
+// program's recording format and the layout version ("<format> 1"), then one frame per line:
 //     <frame> <dt> [d x y | m x y | u x y | k NAME | K NAME]...
+// The format name is the program's, so one program does not take another's recordings.
 class InputRecording {
 public:
     struct Frame {
@@ -88,20 +91,39 @@ public:
     };
     std::vector<Frame> frames;
 
-    std::string ToText() const;
+    static std::string HeaderLine(std::string_view format);
+    // One frame as its line, without the line end.
+    static std::string FrameLine(const Frame& frame);
+    std::string ToText(std::string_view format) const;
     // Empty optional and a message on a malformed recording.
-    static std::optional<InputRecording> FromText(std::string_view text, std::string& error);
-    bool Save(const std::string& path, std::string& error) const;
-    static std::optional<InputRecording> Load(const std::string& path, std::string& error);
+    static std::optional<InputRecording> FromText(std::string_view text, std::string_view format, std::string& error);
+    bool Save(const std::string& path, std::string_view format, std::string& error) const;
+    // Refuses anything but a regular file (a FIFO would block the read for good).
+    static std::optional<InputRecording> Load(const std::string& path, std::string_view format, std::string& error);
 };
 
+// Keeps every frame's input as it happens, and when given a file writes each frame to it at once
+// (flushed to the system per frame), so the recording survives a crash of the game.
 class InputRecorder {
 public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // Starts writing to `path` (a new or regular file, replaced); false with a message if it
+    // cannot be made.
+    bool WriteTo(const std::string& path, std::string_view format, std::string& error);
     void Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events);
     const InputRecording& Recording() const { return recording; }
+    // Closes the file; false with a message if any frame could not be written.
+    bool Finish(std::string& error);
 
 private:
     InputRecording recording;
+    std::FILE* file = nullptr;
+    std::string filePath;
+    bool writeFailed = false;
 };
 
 // Plays a recording back: same events, same delta times.

@@ -47,7 +47,7 @@ nlohmann::json Content::ReadDocument(const std::string& path) {
 }
 
 template <class F>
-std::string Content::Guarded(const std::string& path, F&& load) {
+std::string Content::Guarded(const std::string& path, F&& load, std::vector<std::string>* all) {
     if (round) {
         // A load started from inside another (an asset loader reading content): it belongs
         // to the outer one, which undoes it on failure.
@@ -65,6 +65,8 @@ std::string Content::Guarded(const std::string& path, F&& load) {
         load();
     } catch (const DataError& e) {
         error = e.what();
+        if (all) *all = e.Problems();
+        if (error.empty()) error = ShownPath(path) + ": cannot be loaded";
     } catch (const std::bad_alloc&) {
         error = ShownPath(path) + ": not enough memory to load it";
     } catch (const std::exception& e) {
@@ -72,6 +74,7 @@ std::string Content::Guarded(const std::string& path, F&& load) {
         error = ShownPath(path) + ": " + e.what();
     }
     round = nullptr;
+    if (all && all->empty() && !error.empty()) all->push_back(error);
     if (!error.empty())
         for (const std::string& p : cached) templates.erase(p);
     return error;
@@ -162,8 +165,16 @@ LoadResult<Scene> Content::LoadScene(std::string_view path) {
 }
 
 std::string Content::Check(std::string_view path) {
+    std::vector<std::string> all = CheckAll(path);
+    std::string joined;
+    for (const std::string& line : all) (joined += joined.empty() ? "" : "\n") += line;
+    return joined;
+}
+
+std::vector<std::string> Content::CheckAll(std::string_view path) {
     std::string p(path);
-    return Guarded(p, [&] {
+    std::vector<std::string> all;
+    Guarded(p, [&] {
         if (templates.count(p) || scenes.count(p)) return;
         nlohmann::json document = ReadDocument(p);
         if (document.is_object() && document.contains("objects")) {
@@ -172,7 +183,8 @@ std::string Content::Check(std::string_view path) {
             std::vector<std::string> stack;
             TemplateFor(p, stack, false, &document);
         }
-    });
+    }, &all);
+    return all;
 }
 
 }  // namespace forge

@@ -39,6 +39,8 @@ public:
     // Loads a file as what it is (a scene when its object has "objects", else a template);
     // "" when it loads, else the message.
     std::string Check(std::string_view path);
+    // The same, with every problem of the file on its own line; empty when it loads.
+    std::vector<std::string> CheckAll(std::string_view path);
 
     // Files read and parsed so far (each at most once while it stays cached).
     size_t FilesParsed() const { return filesParsed; }
@@ -56,8 +58,9 @@ private:
     nlohmann::json ReadDocument(const std::string& path);
     std::shared_ptr<Scene> SceneFor(const std::string& path, const nlohmann::json* document);
     // Runs one outermost load; on failure forgets every template it cached and gives the message.
+    // `all`, when given, receives every problem one by one.
     template <class F>
-    std::string Guarded(const std::string& path, F&& load);
+    std::string Guarded(const std::string& path, F&& load, std::vector<std::string>* all = nullptr);
 
     std::filesystem::path root;
     std::filesystem::path canonicalRoot;

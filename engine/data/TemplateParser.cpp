@@ -101,6 +101,60 @@ TemplateParser::TemplateParser(Content& content, std::string path, std::vector<s
 void TemplateParser::Fail(const JsonPath& where, const std::string& what) const { throw DataError(shown, where, what); }
 
 namespace {
+// A file past this many problems is likely not meant for this format at all; listing more
+// would only bury the first ones.
+constexpr size_t kMaxProblems = 50;
+}  // namespace
+
+void TemplateParser::Note(const std::vector<std::string>& found) {
+    for (const std::string& problem : found) {
+        if (problems.size() == kMaxProblems) {
+            problems.push_back(shown + ": more problems follow; mend these first");
+            throw DataError(std::move(problems));
+        }
+        problems.push_back(problem);
+    }
+}
+
+void TemplateParser::ThrowProblems() {
+    if (!problems.empty()) throw DataError(std::move(problems));
+}
+
+namespace {
+// Reads each field of a component on its own, so one bad field does not hide the next.
+class FieldByField final : public FieldVisitor {
+public:
+    FieldByField(TemplateParser& parser, JsonFieldReader& reader) : parser(parser), reader(reader) {}
+    bool failed = false;
+
+    void Bool(const char* n, bool& v) override { Run([&] { reader.Bool(n, v); }); }
+    void Int(const char* n, int& v) override { Run([&] { reader.Int(n, v); }); }
+    void Int64(const char* n, int64_t& v) override { Run([&] { reader.Int64(n, v); }); }
+    void Float(const char* n, float& v) override { Run([&] { reader.Float(n, v); }); }
+    void String(const char* n, std::string& v) override { Run([&] { reader.String(n, v); }); }
+    void Vec2(const char* n, Vector2& v) override { Run([&] { reader.Vec2(n, v); }); }
+    void Vec3(const char* n, Vector3& v) override { Run([&] { reader.Vec3(n, v); }); }
+    void Vec4(const char* n, Vector4& v) override { Run([&] { reader.Vec4(n, v); }); }
+    void Quat(const char* n, Quaternion& v) override { Run([&] { reader.Quat(n, v); }); }
+    void ColorValue(const char* n, Color& v) override { Run([&] { reader.ColorValue(n, v); }); }
+    void Enum(const char* n, const EnumField& f) override { Run([&] { reader.Enum(n, f); }); }
+    void RefValue(const char* n, const RefField& f) override { Run([&] { reader.RefValue(n, f); }); }
+    void List(const char* n, const ListAccess& l) override { Run([&] { reader.List(n, l); }); }
+    void Record(const char* n, const RecordAccess& r) override { Run([&] { reader.Record(n, r); }); }
+    void Custom(const char* n, const CustomField& c) override { Run([&] { reader.Custom(n, c); }); }
+    void Method(const MethodBinding& m) override { reader.Method(m); }
+
+private:
+    template <class F>
+    void Run(F&& read) {
+        if (!parser.Attempt(read)) failed = true;
+    }
+    TemplateParser& parser;
+    JsonFieldReader& reader;
+};
+}  // namespace
+
+namespace {
 void RejectKeys(const TemplateParser& p, const json& j, const JsonPath& where, const Keys& allowed, const char* what) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
@@ -116,9 +170,10 @@ void TemplateParser::ParseTemplate(const json& document, ObjectTree& out) {
     if (!document.is_object()) Fail({}, "expected an object (the template's root object)" + Got(document));
     if (document.contains("objects"))
         Fail(JsonPath().Key("objects"), "this is a scene file; a template is a single object");
-    ParseObject(document, {}, -1, true);
+    Attempt([&] { ParseObject(document, {}, -1, true); });
     ResolveRefs();
     CheckCalls();
+    ThrowProblems();
     out.MarkRefHolders();
 }
 
@@ -131,9 +186,10 @@ void TemplateParser::ParseScene(const json& document, ObjectTree& out) {
     const json& objects = document["objects"];
     JsonPath at = JsonPath().Key("objects");
     if (!objects.is_array()) Fail(at, "expected an array of objects" + Got(objects));
-    for (size_t i = 0; i < objects.size(); ++i) ParseObject(objects[i], at.Index(i), -1, false);
+    for (size_t i = 0; i < objects.size(); ++i) Attempt([&] { ParseObject(objects[i], at.Index(i), -1, false); });
     ResolveRefs();
     CheckCalls();
+    ThrowProblems();
     out.MarkRefHolders();
 }
 
@@ -166,6 +222,7 @@ uint32_t TemplateParser::NewNode(int32_t parent, const JsonPath& where) {
     if (tree->nodes.size() + tree->promisedObjects >= content.Limits().maxObjects) FailBudget(where);
     tree->nodes.emplace_back();
     tree->nodes.back().parent = parent;
+    incomplete.resize(tree->nodes.size(), false);
     return static_cast<uint32_t>(tree->nodes.size() - 1);
 }
 
@@ -176,16 +233,26 @@ uint32_t TemplateParser::ParseObject(const json& j, const JsonPath& where, int32
     uint32_t node = NewNode(parent, where);
     // A prefab's root is named after its file unless it says otherwise.
     tree->nodes[node].name = fileRoot ? std::filesystem::path(path).stem().string() : "GameObject";
-    ReadHeader(j, where, node);
+    Attempt([&] { ReadHeader(j, where, node); });
+    auto part = [&](auto&& read) {
+        if (!Attempt(read)) incomplete[node] = true;
+    };
     if (auto it = j.find("components"); it != j.end()) {
         JsonPath at = where.Key("components");
-        if (!it->is_array()) Fail(at, "expected an array of components" + Got(*it));
-        for (size_t i = 0; i < it->size(); ++i) ParseComponent((*it)[i], at.Index(i), node);
+        if (!it->is_array()) {
+            part([&] { Fail(at, "expected an array of components" + Got(*it)); });
+        } else {
+            for (size_t i = 0; i < it->size(); ++i) part([&] { ParseComponent((*it)[i], at.Index(i), node); });
+        }
     }
     if (auto it = j.find("children"); it != j.end()) {
         JsonPath at = where.Key("children");
-        if (!it->is_array()) Fail(at, "expected an array of objects" + Got(*it));
-        for (size_t i = 0; i < it->size(); ++i) ParseObject((*it)[i], at.Index(i), static_cast<int32_t>(node), false);
+        if (!it->is_array()) {
+            part([&] { Fail(at, "expected an array of objects" + Got(*it)); });
+        } else {
+            for (size_t i = 0; i < it->size(); ++i)
+                part([&] { ParseObject((*it)[i], at.Index(i), static_cast<int32_t>(node), false); });
+        }
     }
     return node;
 }
@@ -246,9 +313,20 @@ void TemplateParser::ParseComponent(const json& entry, const JsonPath& where, ui
 
 void TemplateParser::FillFields(Component& component, const ComponentType& type, const json& j, const JsonPath& where) {
     JsonFieldReader reader(*this, j, where);
+<<<<<<< HEAD
     type.reflect(component, reader);
     reader.RejectUnknown(type.name, std::string_view(TypeKeyOf(j)) == "component" ? kNamedComponentKeys : kComponentKeys);
     reader.ChargeCopies();
+=======
+    FieldByField fields(*this, reader);
+    type.reflect(component, fields);
+    const bool unknown = !Attempt([&] {
+        reader.RejectUnknown(type.name, std::string_view(TypeKeyOf(j)) == "component" ? kNamedComponentKeys
+                                                                                      : kComponentKeys);
+    });
+    // The problems are noted; the component is still left out, so nothing cites it as whole.
+    if (fields.failed || unknown) throw DataError(std::vector<std::string>{});
+>>>>>>> main
 }
 
 // ---- nested prefabs --------------------------------------------------------------------------
@@ -308,7 +386,9 @@ uint32_t TemplateParser::ParsePrefabInstance(const json& j, const JsonPath& wher
     if (auto it = j.find("children"); it != j.end()) {
         JsonPath ct = where.Key("children");
         if (!it->is_array()) Fail(ct, "expected an array of objects" + Got(*it));
-        for (size_t i = 0; i < it->size(); ++i) ParseObject((*it)[i], ct.Index(i), static_cast<int32_t>(base), false);
+        for (size_t i = 0; i < it->size(); ++i)
+            if (!Attempt([&] { ParseObject((*it)[i], ct.Index(i), static_cast<int32_t>(base), false); }))
+                incomplete[base] = true;
     }
     return base;
 }
@@ -319,6 +399,7 @@ uint32_t TemplateParser::CloneTree(const ObjectTree& inner, int32_t parent, cons
         FailBudget(where);
     tree->promisedObjects += inner.promisedObjects;
     tree->nodes.reserve(base + inner.nodes.size());
+    incomplete.resize(base + inner.nodes.size(), false);
     for (const TreeNode& src : inner.nodes) {
         TreeNode n;
         n.name = src.name;
@@ -590,8 +671,9 @@ uint32_t TemplateParser::FindObject(const std::string& refPath, const JsonPath& 
     return current;
 }
 
-RefTarget TemplateParser::Resolve(const PendingRef& r) const {
+RefTarget TemplateParser::Resolve(const PendingRef& r) {
     uint32_t node = FindObject(r.path, r.where.Key("ref"));
+    resolving = node;
     const TreeNode& n = tree->nodes[node];
     std::string object = r.path.empty() || r.path == "." ? "the root object" : Quoted(r.path);
     std::string wanted = ShortName(r.targetType);
@@ -626,11 +708,32 @@ RefTarget TemplateParser::Resolve(const PendingRef& r) const {
 
 void TemplateParser::ResolveRefs() {
     BuildChildLists();
-    for (const PendingRef& r : refs) tree->targets[r.target] = Resolve(r);
+    if (roots.empty()) return;  // the root object itself failed: there is nothing to name
+    incomplete.resize(tree->nodes.size(), false);
+    resolved.assign(tree->targets.size(), false);
+    for (const PendingRef& r : refs) {
+        resolving = -1;
+        try {
+            tree->targets[r.target] = Resolve(r);
+            resolved[r.target] = true;
+        } catch (const DataError& e) {
+            // An object whose component failed to load lacks it: the ref is not at fault.
+            if (resolving >= 0 && incomplete[static_cast<size_t>(resolving)]) continue;
+            Note(e.Problems());
+        }
+    }
 }
 
 void TemplateParser::CheckCalls() {
     for (const PendingCall& c : calls) {
+        // A call whose target could not be found has been reported as such already.
+        if (!c.service && (c.target >= resolved.size() || !resolved[c.target])) continue;
+        Attempt([&] { CheckCall(c); });
+    }
+}
+
+void TemplateParser::CheckCall(const PendingCall& c) {
+    {
         const ComponentType* type = &TypeOf<Transform>();
         Component* component = &SpareTransform();
         if (c.service) {

@@ -6,7 +6,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflect.h"
+<<<<<<< HEAD
 #include "engine/data/ContentLimits.h"
+=======
+#include "engine/data/DataError.h"
+>>>>>>> main
 #include "engine/data/JsonPath.h"
 #include "engine/data/ObjectTree.h"
 
@@ -22,8 +26,10 @@ class PrefabRef;
 // Turns the JSON of one template or scene file into an ObjectTree, checking everything a copy
 // will need: component types, every field's type and range, Refs (resolved once the whole file
 // is read, so they may point forwards), event-list methods and their arguments, prefab and
-// asset paths. Nested prefabs are expanded into the tree with their overrides applied. The
-// first problem is thrown as a DataError; nothing of a failed file reaches a World.
+// asset paths. Nested prefabs are expanded into the tree with their overrides applied. Each
+// part of a file that stands on its own (an object, a component, a field, a ref, a call) is
+// read even when an earlier one failed, so one DataError lists every problem of the file;
+// nothing of a failed file reaches a World.
 class TemplateParser {
 public:
     TemplateParser(Content& content, std::string path, std::vector<std::string>& stack);
@@ -35,9 +41,16 @@ public:
     [[noreturn]] void Fail(const JsonPath& where, const std::string& what) const;
     void ReadRef(const nlohmann::json& value, const JsonPath& where, const RefField& field);
     void ReadCustom(const nlohmann::json& value, const JsonPath& where, const CustomField& field);
+<<<<<<< HEAD
     // Charges `copies` copies of the template in `prefab` to the file's object budget.
     void ChargeCopies(const CustomField& prefab, int64_t copies, const JsonPath& where);
     const ContentLimits& Limits() const;
+=======
+    // Runs one part of the file that stands on its own; a problem in it is noted and the rest
+    // of the file is read on. False when the part failed.
+    template <class F>
+    bool Attempt(F&& part);
+>>>>>>> main
 
 private:
     // A Ref read from this file, resolved when the whole file is read.
@@ -82,10 +95,14 @@ private:
                            const JsonPath& componentWhere);
 
     void BuildChildLists();
-    RefTarget Resolve(const PendingRef& ref) const;
+    RefTarget Resolve(const PendingRef& ref);
     uint32_t FindObject(const std::string& path, const JsonPath& where) const;
     void ResolveRefs();
     void CheckCalls();
+    void CheckCall(const PendingCall& call);
+    void Note(const std::vector<std::string>& found);
+    // Throws every problem noted, if any.
+    void ThrowProblems();
 
     [[noreturn]] void FailBudget(const JsonPath& where) const;
 
@@ -99,6 +116,21 @@ private:
     std::vector<PendingCall> calls;
     std::vector<std::vector<uint32_t>> children;  // per node, filled before Refs are resolved
     std::vector<uint32_t> roots;
+    std::vector<std::string> problems;
+    std::vector<bool> incomplete;  // per node: a component or child of it failed to load
+    std::vector<bool> resolved;    // per ref target: its ref was resolved
+    int64_t resolving = -1;        // the node the ref being resolved names, once found
 };
+
+template <class F>
+bool TemplateParser::Attempt(F&& part) {
+    try {
+        part();
+        return true;
+    } catch (const DataError& e) {
+        Note(e.Problems());
+        return false;
+    }
+}
 
 }  // namespace forge

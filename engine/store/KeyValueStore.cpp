@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -89,6 +90,48 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
     return target;
 }
 
+// Why `file` must not be opened as a store, or "" for a regular file (or a link to one) or a
+// missing path. Asked before anything opens it: opening a FIFO blocks until a writer comes.
+std::string NotARegularFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    switch (status.type()) {
+        case std::filesystem::file_type::regular:
+        case std::filesystem::file_type::not_found: return "";
+        case std::filesystem::file_type::directory: return "it is a folder";
+        case std::filesystem::file_type::fifo: return "it is a FIFO, not a regular file";
+        case std::filesystem::file_type::socket: return "it is a socket, not a regular file";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character: return "it is a device, not a regular file";
+        default: return ec ? ec.message() : "it is not a regular file";
+    }
+}
+
+KeyValueStore::OpenResult Refusal(const std::filesystem::path& file, std::string_view why) {
+    KeyValueStore::OpenResult result;
+    result.refused = true;
+    result.error = fmt::format("Cannot use {} for saved values: {}. The file was left unchanged.", file.string(), why);
+    return result;
+}
+
+// SQLite's code for the last failure, as SQLITE_FULL when the system said the disk or the
+// user's quota is full: SQLite reports some of those writes (of the WAL index, of a journal)
+// only as an I/O error.
+int FailureCode(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    const int error = sqlite3_system_errno(db);
+    if ((code & 0xff) == SQLITE_IOERR && (error == ENOSPC || error == EFBIG || error == EDQUOT)) return SQLITE_FULL;
+    return code;
+}
+
+// Takes away a store file that this open created and could not finish, with its companions,
+// so a failed start leaves nothing half-made behind.
+void RemoveCreated(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    for (const char* companion : kCompanions) std::filesystem::remove(WithSuffix(file, companion), ec);
+}
+
 void Bind(sqlite3_stmt* statement, int index, std::string_view text) {
     // An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
     const char* data = text.data() ? text.data() : "";
@@ -143,13 +186,14 @@ void KeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) cons
 
 KeyValueStore::KeyValueStore(std::filesystem::path path_, Database db_) : path(std::move(path_)), db(std::move(db_)) {}
 
-KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file) {
+KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file, OpenOptions options) {
     OpenResult result;
     if (file == kMemoryPath) {
         result.store = OpenInMemory();
         if (!result.store) result.error = "could not create an in-memory store";
         return result;
     }
+    if (std::string problem = NotARegularFile(file); !problem.empty()) return Refusal(file, problem);
 
     std::error_code ec;
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
@@ -164,27 +208,26 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file)
     // A store already at this version is not written to while opening, so a read-only file
     // still opens and its values can be played with (writes then fail and are reported).
     bool needsUpgrade = true;
-    if (Exists(file)) {
-        if (std::filesystem::is_directory(file, ec)) {
-            result.error = fmt::format("Cannot use {} for saved values: it is a folder", file.string());
-            return result;
-        }
+    const bool existed = Exists(file);
+    if (existed) {
         const StoreSchema::Inspection found = StoreSchema::Inspect(file);
         switch (found.kind) {
             case StoreSchema::Kind::Current: needsUpgrade = false; break;
             case StoreSchema::Kind::Empty:
             case StoreSchema::Kind::Older: break;
             case StoreSchema::Kind::Newer:
-                result.error = fmt::format(
-                    "The saved values in {} were written by a newer version of the game ({}). "
-                    "The file was left unchanged; update the game or choose another save file.",
-                    file.string(), found.detail);
-                return result;
+                return Refusal(file, fmt::format("it was written by a newer version of the game ({}); update the "
+                                                 "game or choose another save file",
+                                                 found.detail));
             case StoreSchema::Kind::Unreadable:
                 result.error = fmt::format("Cannot read the saved values in {}: {}", file.string(), found.detail);
                 return result;
             case StoreSchema::Kind::Foreign:
             case StoreSchema::Kind::Damaged: {
+                // Only what is surely ours may be moved: a file the user named may be anything
+                // of theirs (a document, another program's database).
+                if (!options.inOwnFolder && !found.ours)
+                    return Refusal(file, fmt::format("it is not a saved-values store of this game ({})", found.detail));
                 std::string error;
                 const std::filesystem::path moved = MoveAside(file, error);
                 if (moved.empty()) {
@@ -201,8 +244,15 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file)
     }
 
     int code = SQLITE_OK;
+    const bool created = !Exists(file);
     result = Connect(file, Access::Write, needsUpgrade, code);
     const int primary = code & 0xff;
+    if (!result && created) RemoveCreated(file);
+    if (!result && primary == SQLITE_FULL) {
+        result.error = fmt::format("Cannot {} the saved values in {}: the disk is full",
+                                   existed ? "write" : "create", file.string());
+        return result;
+    }
     if (result || needsUpgrade || (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN && primary != SQLITE_PERM))
         return result;
     // The file or its folder cannot be written (permissions, a read-only medium): the game can
@@ -219,6 +269,36 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& file)
                              file.string(), sqlite3_errstr(writeCode)));
         return readOnly;
     }
+    return result;
+}
+
+KeyValueStore::OpenResult KeyValueStore::OpenToRead(const std::filesystem::path& file) {
+    OpenResult result;
+    if (!Exists(file)) return result;
+    if (std::string problem = NotARegularFile(file); !problem.empty()) return Refusal(file, problem);
+    const StoreSchema::Inspection found = StoreSchema::Inspect(file);
+    switch (found.kind) {
+        case StoreSchema::Kind::Current: break;
+        case StoreSchema::Kind::Empty: return Refusal(file, "it is empty, not yet a saved-values store");
+        case StoreSchema::Kind::Older:
+            return Refusal(file, fmt::format("it is a store of an older version ({}); playing once brings it up "
+                                             "to date",
+                                             found.version));
+        case StoreSchema::Kind::Newer:
+            return Refusal(file, fmt::format("it was written by a newer version of the game ({})", found.detail));
+        case StoreSchema::Kind::Foreign:
+        case StoreSchema::Kind::Damaged:
+            return Refusal(file, fmt::format("it is not a valid saved-values store ({})", found.detail));
+        case StoreSchema::Kind::Unreadable:
+            result.error = fmt::format("Cannot read the saved values in {}: {}", file.string(), found.detail);
+            return result;
+    }
+    int code = SQLITE_OK;
+    // With a -wal beside it the game is running or stopped without closing: read what it holds
+    // too. Otherwise take the file as unchanging, which needs nothing created beside it.
+    const Access access = Exists(WithSuffix(file, "-wal")) ? Access::Read : Access::ReadImmutable;
+    result = Connect(file, access, false, code);
+    if (result) result.store->failing = true;  // nothing it is asked to change reaches the file
     return result;
 }
 
@@ -264,13 +344,13 @@ KeyValueStore::OpenResult KeyValueStore::Connect(const std::filesystem::path& fi
     }
 
     if (std::string error = upgrade ? StoreSchema::Upgrade(db.get()) : ""; !error.empty()) {
-        code = sqlite3_extended_errcode(db.get());
+        code = FailureCode(db.get());
         result.error = fmt::format("Cannot prepare the saved values in {}: {}", file.string(), error);
         return result;
     }
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, std::move(db)));
     if (std::string error = store->Load(); !error.empty()) {
-        code = sqlite3_extended_errcode(store->db.get());
+        code = FailureCode(store->db.get());
         result.error = fmt::format("Cannot read the saved values in {}: {}", file.string(), error);
         return result;
     }
@@ -291,7 +371,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
     return store;
 }
 
-std::filesystem::path KeyValueStore::DefaultPath(std::string_view game) {
+std::filesystem::path KeyValueStore::DefaultFolder(std::string_view app) {
     std::filesystem::path base;
     // XDG says a relative XDG_DATA_HOME is invalid and is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
@@ -304,14 +384,16 @@ std::filesystem::path KeyValueStore::DefaultPath(std::string_view game) {
         }
         base = std::filesystem::path(home ? home : ".") / ".local" / "share";
     }
-    const std::filesystem::path folder = base / "tapforge";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // Open reports it if this failed
-    return folder / (std::string(game) + ".db");
+    return base / std::string(app);
+}
+
+std::filesystem::path KeyValueStore::DefaultPath(std::string_view app, std::string_view game) {
+    return DefaultFolder(app) / (std::string(game) + ".db");
 }
 
 KeyValueStore::~KeyValueStore() {
-    if (!failing) return;
+    // A store that could only be read and was not asked to change has nothing to report.
+    if (!failing || UnsavedCount() == 0) return;
     if (FlushUnsaved()) {
         ReportWriteRecovered();
     } else {

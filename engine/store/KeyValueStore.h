@@ -38,26 +38,45 @@ struct StoredEntry {
 // when the store closes). Nothing here throws; the store is meant for the main thread only.
 class KeyValueStore {
 public:
+    struct OpenOptions {
+        // The file lies in the game's own save folder, where every file is the game's: one that
+        // is not a valid store (damaged, or written by something else) is moved aside and a
+        // fresh store starts. Elsewhere the file was named by the user, and only a damaged
+        // store that still carries our mark is moved aside; anything else is refused.
+        bool inOwnFolder = false;
+    };
+
     struct OpenResult {
-        std::unique_ptr<KeyValueStore> store;  // null when the file was refused
+        std::unique_ptr<KeyValueStore> store;  // null when there is no store
         std::string error;                     // why, in words fit to show the player
+        // The path holds something that must not be used or touched (a folder, a FIFO or
+        // other special file, another program's file, a store of a newer version); nothing was
+        // changed. False when the store could not be opened or made (no room, no rights), where
+        // playing on with the values in memory is the sensible course.
+        bool refused = false;
 
         explicit operator bool() const { return store != nullptr; }
     };
 
-    // Opens (or creates) the store file at `path`, creating missing parent directories. A file
-    // that is not a valid store is moved aside and a fresh store starts in its place; a store
-    // written by a newer version is refused and left as it is. A store in a file or folder that
-    // cannot be written opens for reading, keeps changes in memory and says so once.
-    // ":memory:" gives a store that lives only as long as the object.
-    static OpenResult Open(const std::filesystem::path& path);
+    // Opens (or creates) the store file at `path`, creating missing parent directories. A store
+    // written by a newer version is refused and left as it is; what happens to a file that is
+    // not a valid store is up to `options`. A store in a file or folder that cannot be written
+    // opens for reading, keeps changes in memory and says so once. A store that could not be
+    // made leaves no file behind. ":memory:" gives a store that lives only as long as the object.
+    static OpenResult Open(const std::filesystem::path& path, OpenOptions options);
+    static OpenResult Open(const std::filesystem::path& path) { return Open(path, OpenOptions{}); }
+    // Opens an existing store only to read it: creates, moves, upgrades and writes nothing,
+    // not even the journal files beside it. Anything but a current store is refused with why;
+    // a missing file gives no store and an empty error.
+    static OpenResult OpenToRead(const std::filesystem::path& path);
     // A store with no file, for tests and tools (null only if SQLite itself cannot start).
     static std::unique_ptr<KeyValueStore> OpenInMemory();
 
-    // $XDG_DATA_HOME/tapforge/<game>.db, or ~/.local/share/tapforge/<game>.db when XDG_DATA_HOME
-    // is unset or not absolute. Creates the directory when it is missing. `game` is used as a
-    // plain file name.
-    static std::filesystem::path DefaultPath(std::string_view game);
+    // The folder where `app` keeps its saves: $XDG_DATA_HOME/<app>, or ~/.local/share/<app>
+    // when XDG_DATA_HOME is unset or not absolute. Creates nothing; Open makes the folder.
+    static std::filesystem::path DefaultFolder(std::string_view app);
+    // DefaultFolder(app)/<game>.db; `game` is used as a plain file name.
+    static std::filesystem::path DefaultPath(std::string_view app, std::string_view game);
 
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;

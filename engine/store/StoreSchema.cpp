@@ -93,13 +93,21 @@ std::string StoreSchema::ImmutableUri(const std::filesystem::path& file) {
 }
 
 StoreSchema::Inspection StoreSchema::Inspect(const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool hasWal = std::filesystem::exists(file.string() + "-wal", ec);
+    const bool hasJournal = std::filesystem::exists(file.string() + "-journal", ec);
+    // With nothing beside the file, a view that takes it as unchanging sees all there is and,
+    // unlike a plain read-only connection to a WAL store, creates no -wal or -shm beside it:
+    // looking at a file leaves its folder as it was.
+    if (!hasWal && !hasJournal) {
+        Inspection found = InspectWith(ImmutableUri(file).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        if (found.kind != Kind::Unreadable) return found;
+    }
     Inspection found = InspectWith(file.c_str(), SQLITE_OPEN_READONLY);
     // A WAL store in a folder that cannot be written has no -shm and cannot be read the usual
     // way; with no -wal beside it there is nothing the unchanging view could miss.
     const int primary = found.code & 0xff;
-    std::error_code ec;
-    if (found.kind == Kind::Unreadable && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
-        !std::filesystem::exists(file.string() + "-wal", ec))
+    if (found.kind == Kind::Unreadable && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !hasWal)
         found = InspectWith(ImmutableUri(file).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     return found;
 }
@@ -122,6 +130,7 @@ StoreSchema::Inspection StoreSchema::InspectWith(const char* name, int flags) {
 
     Inspection result;
     result.version = version;
+    result.ours = applicationId == kApplicationId;
     if (applicationId == 0 && version == 0 && tables == 0) {
         result.kind = Kind::Empty;
         return result;
@@ -144,7 +153,11 @@ StoreSchema::Inspection StoreSchema::InspectWith(const char* name, int flags) {
     }
 
     std::string check;
-    if (int rc = QuickCheck(db.get(), check); rc != SQLITE_OK) return Failed(db.get(), rc);
+    if (int rc = QuickCheck(db.get(), check); rc != SQLITE_OK) {
+        result = Failed(db.get(), rc);
+        result.ours = true;
+        return result;
+    }
     if (check != "ok") {
         result.kind = Kind::Damaged;
         result.detail = "integrity check failed: " + check;

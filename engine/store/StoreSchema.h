@@ -35,6 +35,7 @@ public:
         int version = 0;
         std::string detail;  // what was found, for messages
         int code = 0;        // SQLite's result code when the file could not be read
+        bool ours = false;   // the file carries our application id, whatever state it is in
     };
 
     // Looks at an existing file through a read-only connection, so nothing in it changes.

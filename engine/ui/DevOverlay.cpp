@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/ui/ImGuiFieldEditor.h"
 
 namespace forge {
@@ -38,6 +39,17 @@ void DevOverlay::Draw(World& world) {
     ImGui::Text("Objects %zu   Screen %d x %d", world.ObjectCount(), world.screen().width, world.screen().height);
     float scale = world.time().timeScale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 4.0f, "%.2f")) world.time().timeScale = scale;
+    if (NavSystem* nav = world.FindSystem<NavSystem>()) {
+        bool show = nav->ShowNavMesh();
+        if (ImGui::Checkbox("navmesh", &show)) nav->SetShowNavMesh(show);
+        const NavBakeReport& bake = nav->LastBake();
+        ImGui::SameLine();
+        if (bake.baked)
+            ImGui::TextDisabled("%d polygons, %zu agents, %.1f ms%s", bake.polygons, nav->AgentCount(), bake.milliseconds,
+                                bake.fromCache ? " (cached)" : "");
+        else
+            ImGui::TextDisabled("%s", bake.error.empty() ? "no navmesh" : bake.error.c_str());
+    }
 
     if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::BeginChild("tree", ImVec2(0, 220), true);

@@ -6,7 +6,8 @@ namespace forge {
 
 class World;
 
-// The developer overlay (F1 in the window): frame time, object count and time scale, the scene
+// The developer overlay (F1 in the window): frame time, object count and time scale, the
+// navmesh switch (when the world navigates), the scene
 // tree, and the selected object's name, tag, layer, active switch, transform and components
 // with every reflected field editable in place. Must be drawn inside an ImGui frame.
 class DevOverlay {

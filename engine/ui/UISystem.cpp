@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImGuiLayer.h"
@@ -98,8 +99,33 @@ ImDrawData* UISystem::DrawFrame() {
     ImGuiLayer* layer = imgui.get();
     target.textureId = [layer](const Texture& t) { return layer->TextureFor(t); };
     painter.Paint(order, TextMeshes(), pointer, target);
-    if (overlayVisible) overlay.Draw(world);
+    if (overlayVisible) {
+        DrawDebugLines(target);
+        overlay.Draw(world);
+    }
     return imgui->EndFrame();
+}
+
+void UISystem::DrawDebugLines(const PaintTarget& target) {
+    const DebugLines* lines = world.FindSystem<DebugLines>();
+    if (!lines || !target.camera || lines->Current().empty()) return;
+    const Camera& camera = *target.camera;
+    const Vector3 eye = camera.transform().position();
+    const Vector3 ahead = camera.transform().forward();
+    const float nearest = std::max(camera.nearClipPlane, 1e-3f);
+    const float k = target.pointsPerPixel;
+    for (const DebugLines::Line& line : lines->Current()) {
+        // Cut off the part behind the camera, which would project mirrored onto the screen.
+        Vector3 a = line.from, b = line.to;
+        const float da = glm::dot(a - eye, ahead), db = glm::dot(b - eye, ahead);
+        if (da < nearest && db < nearest) continue;
+        if (da < nearest) a = a + (b - a) * ((nearest - da) / (db - da));
+        if (db < nearest) b = b + (a - b) * ((nearest - db) / (da - db));
+        const Vector3 sa = camera.WorldToScreenPoint(a), sb = camera.WorldToScreenPoint(b);
+        const ImVec2 pa(sa.x * k, (target.screenSize.y - sa.y) * k), pb(sb.x * k, (target.screenSize.y - sb.y) * k);
+        const Color& c = line.color;
+        target.list->AddLine(pa, pb, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)), 2.0f * k);
+    }
 }
 
 void UISystem::ScreenPass() {

@@ -77,6 +77,8 @@ public:
 private:
     void Prune();
     void ScreenPass();
+    // The developer lines of this frame, over the scene; only while the overlay is open.
+    void DrawDebugLines(const PaintTarget& target);
 
     World& world;
     std::vector<Ref<Canvas>> canvases;

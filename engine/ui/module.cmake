@@ -2,5 +2,5 @@
 # libimgui, whose OpenGL 3 backend draws the lists; the window side is the platform's). Layout
 # and pointer routing work headless.
 pkg_check_modules(FORGE_IMGUI REQUIRED IMPORTED_TARGET imgui)
-forge_module(ui forge::core forge::data forge::render forge::tween PkgConfig::FORGE_IMGUI PkgConfig::FORGE_EPOXY
+forge_module(ui forge::core forge::data forge::render forge::tween forge::nav PkgConfig::FORGE_IMGUI PkgConfig::FORGE_EPOXY
              ${CMAKE_DL_LIBS})

@@ -10,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
@@ -35,7 +36,12 @@ void PlayerScript::Awake() { init = this; }
 
 void PlayerScript::Listen(forge::Listeners<PlayerScript>& on) { on(GameManager::onLose, &PlayerScript::Lost); }
 
-void PlayerScript::Lost() { Stopped = true; }
+void PlayerScript::Lost() {
+    Stopped = true;
+    // Nor does it touch anything more: the level made in place of this one appears while this
+    // runner still stands where it stopped (inside a saw, say) until the end of that frame.
+    for (forge::Collider* collider : gameObject().GetComponents<forge::Collider>()) collider->SetEnabled(false);
+}
 
 void PlayerScript::Start() {
     PosHisto.assign(1, transform().position().x);

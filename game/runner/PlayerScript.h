@@ -55,9 +55,9 @@ public:
     float xPos() const { return Xpos; }
     float speedUpValue() const { return SpeedUpValue; }
 
-    // A lost level stops the run where it is: the runner's own code has no losing path, but a
-    // level object may end the level, and a runner that ran on through the finish after it
-    // would bank money for a level already lost.
+    // A lost level stops the run where it is and takes the runner out of play: the runner's
+    // own code has no losing path, but a level object may end the level, and a runner that ran
+    // on through the finish after it would bank money for a level already lost.
     static void Listen(forge::Listeners<PlayerScript>& on);
     void Lost();
 

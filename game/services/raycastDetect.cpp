@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/DebugLines.h"
 
 namespace game {
 
@@ -36,6 +37,11 @@ void raycastDetect::Cast() {
         if (!matched) OutAction.Invoke();
     } else {
         OutAction.Invoke();
+    }
+    if (DebugRay != Debuging::none) {
+        // For whoever tunes the level: shown only with the developer overlay open.
+        static constexpr forge::Color kColors[] = {{1, 0.2f, 0.2f, 1}, {0.2f, 1, 0.3f, 1}, {0.25f, 0.45f, 1, 1}};
+        forge::DebugLines::Draw(origin, origin + forward * Distance, kColors[static_cast<int>(DebugRay) - 1]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/anim/SpringBone.h"
@@ -94,31 +95,41 @@ TEST(SpringBone, SwitchedOffTheTowerStandsInItsRestPose) {
     EXPECT_NEAR(tower.Tip().x, tower.Base().x, 1e-4f);
 }
 
-TEST(SpringBone, GravityBendsALimpChainWithoutStretchingIt) {
-    World world;
-    GameObject& arm = world.CreateGameObject("Arm");
-    std::vector<Ref<Transform>> bones{arm.transform()};
-    Transform* parent = &arm.transform();
-    for (int i = 0; i < 3; ++i) {
-        GameObject& b = world.CreateGameObject("Bone", parent);
-        b.transform().SetLocalPosition({1, 0, 0});  // sticking out sideways
-        bones.emplace_back(b.transform());
-        parent = &b.transform();
-    }
-    auto& spring = arm.AddComponent<SpringBone>();
-    spring.bones = bones;
-    spring.SetEnabled(false);
-    spring.SetEnabled(true);
-    spring.stiffness = 0;
-    spring.damping = 0.2f;
-    spring.gravity = {0, -10, 0};
-    world.StepFrames(240);
-    Transform& tip = *bones.back();
-    EXPECT_LT(tip.position().y, -2.5f);  // hangs almost straight down
-    Vector3 before = arm.transform().position();
-    for (size_t i = 1; i < bones.size(); ++i) {
-        EXPECT_NEAR(Distance(before, bones[i]->position()), 1, 1e-3f);
-        before = bones[i]->position();
+// A limp arm sticking out sideways under gravity: free links hang almost straight down; with
+// the default lean limit no link drops more than 25 degrees below its rest direction.
+TEST(SpringBone, GravityBendsALimpChainAsFarAsItsLeanLimitWithoutStretchingIt) {
+    struct Case {
+        float maxAngle, lowest, highest;
+    };
+    const float capped = -3 * std::sin(glm::radians(25.0f));
+    for (const Case& c : {Case{180, -3.5f, -2.5f}, Case{25, capped - 1e-3f, capped + 0.05f}}) {
+        World world;
+        GameObject& arm = world.CreateGameObject("Arm");
+        std::vector<Ref<Transform>> bones{arm.transform()};
+        Transform* parent = &arm.transform();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& b = world.CreateGameObject("Bone", parent);
+            b.transform().SetLocalPosition({1, 0, 0});
+            bones.emplace_back(b.transform());
+            parent = &b.transform();
+        }
+        auto& spring = arm.AddComponent<SpringBone>();
+        spring.bones = bones;
+        spring.SetEnabled(false);
+        spring.SetEnabled(true);
+        spring.stiffness = 0;
+        spring.damping = 0.2f;
+        spring.gravity = {0, -10, 0};
+        spring.maxAngle = c.maxAngle;
+        world.StepFrames(240);
+        const float y = bones.back()->position().y;
+        EXPECT_GE(y, c.lowest) << "maxAngle " << c.maxAngle;
+        EXPECT_LE(y, c.highest) << "maxAngle " << c.maxAngle;
+        Vector3 before = arm.transform().position();
+        for (size_t i = 1; i < bones.size(); ++i) {
+            EXPECT_NEAR(Distance(before, bones[i]->position()), 1, 1e-3f);
+            before = bones[i]->position();
+        }
     }
 }
 

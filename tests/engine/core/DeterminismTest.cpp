@@ -63,9 +63,9 @@ TEST(Determinism, SameSeedAndScriptGiveTheSameStatesFrameByFrame) {
 TEST(Determinism, RecordingReplaysToTheSameStates) {
     forge::InputRecorder recorder;
     auto original = PlayGame(7, Script(), &recorder);
-    std::string text = recorder.Recording().ToText();
+    std::string text = recorder.Recording().ToText("probe-input");
     std::string error;
-    auto parsed = forge::InputRecording::FromText(text, error);
+    auto parsed = forge::InputRecording::FromText(text, "probe-input", error);
     ASSERT_TRUE(parsed) << error;
     auto replayed = PlayGame(7, std::make_unique<forge::ReplayInput>(*parsed));
     EXPECT_EQ(original, replayed);
@@ -76,14 +76,17 @@ TEST(Determinism, MalformedRecordingsAreRejectedWithTheLine) {
         const char* text;
         const char* error;
     };
-    for (const Case& c : {Case{"nope\n", "not a tapforge input recording (the first line must be \"tapforge-input 1\")"},
-                          Case{"tapforge-input 1\n1 0.016 d 1\n", "line 2: expected a pointer position after 'd'"},
-                          Case{"tapforge-input 1\n2 0.016\n1 0.016\n", "line 3: frame numbers must increase"},
-                          Case{"tapforge-input 1\n1 0.016 k Meta\n", "line 2: unknown key 'Meta'"},
-                          Case{"tapforge-input 1\n1 -1\n", "line 2: delta time out of range"},
-                          Case{"tapforge-input 1\n1 0.016 z\n", "line 2: unknown event 'z'"}}) {
+    for (const Case& c : {Case{"nope\n", "not a probe-input recording (the first line must be \"probe-input 1\")"},
+                          Case{"other-input 1\n1 0.016\n", "not a probe-input recording (the first line must be \"probe-input 1\")"},
+                          Case{"probe-input 1\n1 0.016 d 1\n", "line 2: expected a pointer position after 'd'"},
+                          Case{"probe-input 1\n2 0.016\n1 0.016\n", "line 3: frame numbers must increase"},
+                          Case{"probe-input 1\n-1 0.016\n", "line 2: expected a frame number and a delta time"},
+                          Case{"probe-input 1\n18446744073709551616 0.016\n", "line 2: expected a frame number and a delta time"},
+                          Case{"probe-input 1\n1 0.016 k Meta\n", "line 2: unknown key 'Meta'"},
+                          Case{"probe-input 1\n1 -1\n", "line 2: delta time out of range"},
+                          Case{"probe-input 1\n1 0.016 z\n", "line 2: unknown event 'z'"}}) {
         std::string error;
-        EXPECT_FALSE(forge::InputRecording::FromText(c.text, error));
+        EXPECT_FALSE(forge::InputRecording::FromText(c.text, "probe-input", error));
         EXPECT_EQ(error, c.error);
     }
 }

@@ -3,36 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/TempContentDir.h"
 
 namespace datatest {
 
 class ContentDir {
 public:
-    // `suffix` tells apart several folders of one test.
-    explicit ContentDir(const std::string& suffix = "") {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = std::filesystem::path(::testing::TempDir()) / ("forge_data_" + name);
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~ContentDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    // `suffix` tells apart several folders of one test in their names; each folder is unique.
+    explicit ContentDir(const std::string& suffix = "") : folder("forge-data" + Sanitized(suffix)), root(folder.Path()) {}
 
-    void Write(const std::string& path, const std::string& text) const {
-        std::filesystem::path file = root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& path, const std::string& text) const { folder.Write(path, text); }
     // How the loader names a file of this folder in its messages.
     std::string Shown(const std::string& path) const { return root.lexically_normal().generic_string() + "/" + path; }
 
+private:
+    static std::string Sanitized(std::string s) {
+        for (char& c : s)
+            if (c == '/') c = '_';
+        return s;
+    }
+    forge::test::TempContentDir folder;
+
+public:
     std::filesystem::path root;
 };
 

@@ -107,12 +107,77 @@ TEST(CheckFiles, GivesOneMessagePerBadFile) {
     ContentDir outside("_outside");  // another folder: not content
     outside.Write("stray.json", "{}");
     std::string root = dir.root.generic_string();
-    std::vector<std::string> problems = forge::CheckFiles(
-        dir.root, {root + "/levels/one.json", root + "/prefabs/good.json", root + "/prefabs/bad.json",
-                   root + "/prefabs/uses-bad.json", root + "/prefabs/none.json", outside.root.generic_string() + "/stray.json"});
+    std::vector<std::string> problems =
+        forge::CheckFiles(dir.root, {root + "/levels/one.json", root + "/prefabs/good.json", root + "/prefabs/bad.json",
+                                     root + "/prefabs/uses-bad.json", root + "/prefabs/none.json",
+                                     outside.root.generic_string() + "/stray.json"})
+            .problems;
     std::string bad = dir.Shown("prefabs/bad.json") + ": /components/0/Value: expected an integer, got \"3\"";
     EXPECT_EQ(problems, (std::vector<std::string>{bad, bad, root + "/prefabs/none.json: file not found",
                                                   outside.root.generic_string() + "/stray.json: not inside the content folder " + root}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CheckFiles, ListsEveryProblemOfAFileOnce) {
+    ContentDir dir;
+    // Two bad fields of one component, a bad header value, an unknown component, a ref to a
+    // missing object, a call of an undeclared method and an unknown key: each is its own problem.
+    // The ref to "Label"'s TextLabel would fail only because that component failed; it is not
+    // reported, nor is the call whose target could not be found.
+    dir.Write("levels/many.json", R"({"name": "Many", "layer": 99,
+      "components": [
+        {"type": "Gate", "Value": "3", "Ratio": "fast", "Display": {"ref": "Label"}},
+        {"type": "NoSuchThing"},
+        {"type": "Gate", "Partner": {"ref": "Nobody"}},
+        {"type": "Trigger", "OnFire": [{"target": {"ref": "Catcher"}, "component": "Receiver", "method": "Jump"},
+                                       {"target": {"ref": "Ghost"}, "component": "Receiver", "method": "Ping"}]}
+      ],
+      "children": [
+        {"name": "Label", "components": [{"type": "TextLabel", "text": 5}]},
+        {"name": "Catcher", "components": [{"type": "Receiver"}]},
+        {"name": "Odd", "colour": "red"}
+      ]})");
+    dir.Write("levels/fine.json", R"({"name": "Fine", "components": [{"type": "Gate", "Value": 3}]})");
+    const std::string shown = dir.Shown("levels/many.json");
+    forge::CheckReport report = forge::CheckFiles(dir.root, {dir.root.generic_string() + "/levels"});
+    EXPECT_EQ(report.filesChecked, 2u);
+    const std::vector<std::string> expected = {
+        shown + ": /layer: expected an integer from 0 to 31, got 99",
+        shown + ": /components/0/Value: expected an integer, got \"3\"",
+        shown + ": /components/0/Ratio: expected a number, got \"fast\"",
+        shown + ": /components/1/type: unknown component type \"NoSuchThing\"",
+        shown + ": /children/0/components/0/text: expected a string, got 5",
+        shown + ": /children/2/colour: unknown field \"colour\"",
+        shown + ": /components/2/Partner/ref: no object \"Nobody\" in this template",
+        shown + ": /components/3/OnFire/1/target/ref: no object \"Ghost\" in this template",
+        shown + ": /components/3/OnFire/0/method: Receiver has no method \"Jump\" that data can call",
+    };
+    ASSERT_EQ(report.problems.size(), expected.size()) << ::testing::PrintToString(report.problems);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(report.problems[i].substr(0, expected[i].size()), expected[i]) << report.problems[i];
+
+    // A level that loads in the game loads the same as before: the first problem stops a load.
+    Content content(dir.root);
+    auto loaded = content.LoadTemplate("levels/many.json");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.error.substr(0, expected[0].size()), expected[0]);
+}
+
+TEST(CheckFiles, AFolderStandsForEveryJsonFileUnderIt) {
+    ContentDir dir;
+    dir.Write("levels/a.json", R"({"components": [{"type": "Gate", "Value": "x"}]})");
+    dir.Write("levels/deep/b.json", R"({"components": [{"type": "Gate", "Value": 1}]})");
+    dir.Write("levels/notes.txt", "not content");
+    dir.Write("empty/.keep", "");
+    forge::CheckReport report =
+        forge::CheckFiles(dir.root, {dir.root.generic_string() + "/levels", dir.root.generic_string() + "/empty"});
+    EXPECT_EQ(report.filesChecked, 2u);
+    ASSERT_EQ(report.problems.size(), 2u) << ::testing::PrintToString(report.problems);
+    EXPECT_NE(report.problems[0].find("levels/a.json: /components/0/Value"), std::string::npos) << report.problems[0];
+    EXPECT_EQ(report.problems[1], dir.root.generic_string() + "/empty: no .json files in this folder");
 }
 
 }  // namespace

@@ -1,2 +1,2 @@
 # Window tests start their own Xvfb when DISPLAY is unset; stb_image reads screenshots back.
-set(FORGE_TEST_LIBS forge::platform)
+set(FORGE_TEST_LIBS forge::platform forge::spline)

@@ -350,15 +350,16 @@ TEST(KeyValueStore, DefaultPathFollowsXdgDataHomeThenHome) {
     ScopedEnv homeEnv("HOME", home.c_str());
     {
         ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
-        EXPECT_EQ(KeyValueStore::DefaultPath("squad"), data / "tapforge" / "squad.db");
-        EXPECT_TRUE(std::filesystem::is_directory(data / "tapforge"));
+        EXPECT_EQ(KeyValueStore::DefaultPath("somegame", "squad"), data / "somegame" / "squad.db");
     }
     const std::vector<const char*> ignored = {nullptr, "", "relative/dir"};
     for (const char* value : ignored) {
         ScopedEnv xdg("XDG_DATA_HOME", value);
-        EXPECT_EQ(KeyValueStore::DefaultPath("squad"), home / ".local" / "share" / "tapforge" / "squad.db");
+        EXPECT_EQ(KeyValueStore::DefaultPath("somegame", "squad"), home / ".local" / "share" / "somegame" / "squad.db");
     }
-    EXPECT_TRUE(std::filesystem::is_directory(home / ".local" / "share" / "tapforge"));
+    // Naming the place makes nothing: only opening a store does.
+    EXPECT_FALSE(std::filesystem::exists(data));
+    EXPECT_FALSE(std::filesystem::exists(home));
 }
 
 // ---- files that are not a valid store -------------------------------------------------------
@@ -374,61 +375,93 @@ std::string Garbage(size_t size, unsigned seed) {
     return bytes;
 }
 
-TEST_F(StoreFileTest, InvalidFilesAreMovedAsideAndAFreshStoreStarts) {
-    const std::vector<InvalidFile> cases = {
-        {"garbage bytes with a garbage WAL",
-         [](const std::filesystem::path& f) {
-             WriteBytes(f, Garbage(5000, 1));
-             WriteBytes(f.string() + "-wal", Garbage(700, 2));
-         }},
-        {"a text file", [](const std::filesystem::path& f) { WriteBytes(f, "Money=100\nLevel=3\n"); }},
-        {"a SQLite database of another program",
-         [](const std::filesystem::path& f) { RawExec(f, "CREATE TABLE scores (name, points); INSERT INTO scores VALUES ('a', 1);"); }},
-        {"a store whose pages are damaged",
-         [](const std::filesystem::path& f) {
-             {
-                 auto store = KeyValueStore::Open(f).store;
-                 for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
-             }
-             std::string bytes = ReadBytes(f);
-             ASSERT_GT(bytes.size(), 4u * 4096u);
-             for (size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = '\x55';
-             WriteBytes(f, bytes);
-         }},
+KeyValueStore::OpenResult OpenOwn(const std::filesystem::path& file) {
+    KeyValueStore::OpenOptions own;
+    own.inOwnFolder = true;
+    return KeyValueStore::Open(file, own);
+}
+
+// In the game's own folder every invalid file is moved aside and a fresh store starts. A file the
+// user named is moved only when it is a damaged store of ours; anything else is refused as it is.
+TEST_F(StoreFileTest, InvalidFilesAreMovedAsideOnlyWhenTheyAreOurs) {
+    struct Case {
+        InvalidFile file;
+        bool ours;
     };
-    for (const InvalidFile& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder here;
-        const std::filesystem::path save = here / "save.db";
-        c.make(save);
-        const std::string original = ReadBytes(save);
-        const bool hadWal = std::filesystem::exists(save.string() + "-wal");
-        const std::string originalWal = hadWal ? ReadBytes(save.string() + "-wal") : "";
-        FallbackLogSink().Clear();
+    const std::vector<Case> cases = {
+        {{"garbage bytes with a garbage WAL",
+          [](const std::filesystem::path& f) {
+              WriteBytes(f, Garbage(5000, 1));
+              WriteBytes(f.string() + "-wal", Garbage(700, 2));
+          }},
+         false},
+        {{"a text file", [](const std::filesystem::path& f) { WriteBytes(f, "Money=100\nLevel=3\n"); }}, false},
+        {{"a SQLite database of another program",
+          [](const std::filesystem::path& f) {
+              RawExec(f, "CREATE TABLE scores (name, points); INSERT INTO scores VALUES ('a', 1);");
+          }},
+         false},
+        {{"a store whose pages are damaged",
+          [](const std::filesystem::path& f) {
+              {
+                  auto store = KeyValueStore::Open(f).store;
+                  for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+              }
+              std::string bytes = ReadBytes(f);
+              ASSERT_GT(bytes.size(), 4u * 4096u);
+              for (size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = '\x55';
+              WriteBytes(f, bytes);
+          }},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (bool inOwnFolder : {true, false}) {
+            SCOPED_TRACE(std::string(c.file.name) + (inOwnFolder ? " in the game's folder" : " named by the user"));
+            TempFolder here;
+            const std::filesystem::path save = here / "save.db";
+            c.file.make(save);
+            const std::string original = ReadBytes(save);
+            const bool hadWal = std::filesystem::exists(save.string() + "-wal");
+            const std::string originalWal = hadWal ? ReadBytes(save.string() + "-wal") : "";
+            FallbackLogSink().Clear();
 
-        KeyValueStore::OpenResult opened = KeyValueStore::Open(save);
-        ASSERT_TRUE(opened) << opened.error;
-        EXPECT_EQ(opened.store->Size(), 0u);
+            KeyValueStore::OpenOptions options;
+            options.inOwnFolder = inOwnFolder;
+            KeyValueStore::OpenResult opened = KeyValueStore::Open(save, options);
+            if (!inOwnFolder && !c.ours) {
+                EXPECT_FALSE(opened);
+                EXPECT_TRUE(opened.refused);
+                EXPECT_NE(opened.error.find("left unchanged"), std::string::npos) << opened.error;
+                EXPECT_EQ(ReadBytes(save), original);
+                if (hadWal) {
+                    EXPECT_EQ(ReadBytes(save.string() + "-wal"), originalWal);
+                }
+                EXPECT_TRUE(MovedAside(here.Path()).empty());
+                continue;
+            }
+            ASSERT_TRUE(opened) << opened.error;
+            EXPECT_EQ(opened.store->Size(), 0u);
 
-        const auto moved = MovedAside(here.Path());
-        ASSERT_EQ(moved.size(), 1u);
-        EXPECT_EQ(ReadBytes(moved[0]), original);
-        if (hadWal) {
-            EXPECT_EQ(ReadBytes(moved[0].string() + "-wal"), originalWal);
+            const auto moved = MovedAside(here.Path());
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_EQ(ReadBytes(moved[0]), original);
+            if (hadWal) {
+                EXPECT_EQ(ReadBytes(moved[0].string() + "-wal"), originalWal);
+            }
+
+            const auto errors = FallbackLogSink().LinesAtLeast(LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(save.string()), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find(moved[0].string()), std::string::npos) << errors[0];
+
+            // The fresh store is a real one: it keeps values and opens again without complaint.
+            opened.store->SetInt("Level", 2);
+            opened.store.reset();
+            auto again = KeyValueStore::Open(save);
+            ASSERT_TRUE(again) << again.error;
+            EXPECT_EQ(again.store->GetInt("Level"), 2);
+            EXPECT_EQ(MovedAside(here.Path()).size(), 1u);
         }
-
-        const auto errors = FallbackLogSink().LinesAtLeast(LogLevel::Error);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(save.string()), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(moved[0].string()), std::string::npos) << errors[0];
-
-        // The fresh store is a real one: it keeps values and opens again without complaint.
-        opened.store->SetInt("Level", 2);
-        opened.store.reset();
-        auto again = KeyValueStore::Open(save);
-        ASSERT_TRUE(again) << again.error;
-        EXPECT_EQ(again.store->GetInt("Level"), 2);
-        EXPECT_EQ(MovedAside(here.Path()).size(), 1u);
     }
 }
 
@@ -450,7 +483,7 @@ TEST_F(StoreFileTest, MovingAsideNeverOverwritesAnEarlierCopy) {
     }
     const std::string garbage = Garbage(3000, 7);
     WriteBytes(file, garbage);
-    ASSERT_TRUE(KeyValueStore::Open(file));
+    ASSERT_TRUE(OpenOwn(file));
 
     for (const auto& copy : earlier) EXPECT_EQ(ReadBytes(copy), "earlier copy " + copy.string());
     const auto moved = MovedAside(folder.Path());

@@ -15,6 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelSystemManager.h"
 #include "game/core/Progress.h"
+#include "tests/support/TempContentDir.h"
 
 namespace flowtest {
 
@@ -56,27 +57,20 @@ public:
 
 class TempContent {
 public:
-    explicit TempContent(int levelCount) {
-        root = std::filesystem::temp_directory_path() /
-               ("tapforge-flow-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(root / "levels");
+    explicit TempContent(int levelCount) : folder("tapforge-flow"), root(folder.Path()) {
         for (int i = 0; i < levelCount; ++i) {
-            std::ofstream(root / "levels" / ("level" + std::to_string(i) + ".json"))
-                << R"({"name": "Level)" << i << R"(", "tag": "Level"})";
+            folder.Write("levels/level" + std::to_string(i) + ".json",
+                         R"({"name": "Level)" + std::to_string(i) + R"(", "tag": "Level"})");
         }
         content = std::make_unique<forge::Content>(root);
     }
-    ~TempContent() {
-        content.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~TempContent() { content.reset(); }
     forge::PrefabRef Level(int i) {
         auto t = content->LoadTemplate("levels/level" + std::to_string(i) + ".json");
         EXPECT_TRUE(t) << t.error;
         return forge::PrefabRef(t.value);
     }
+    forge::test::TempContentDir folder;
     std::filesystem::path root;
     std::unique_ptr<forge::Content> content;
 };

@@ -56,7 +56,7 @@ TEST(DemoScene, EveryDemoFileChecksClean) {
         if (entry.path().extension() == ".json") files.push_back(entry.path().string());
     files.push_back(std::string(FORGE_CONTENT_DIR) + "/scenes/demo.json");
     ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(forge::CheckFiles(FORGE_CONTENT_DIR, files), std::vector<std::string>{});
+    EXPECT_EQ(forge::CheckFiles(FORGE_CONTENT_DIR, files).problems, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "game/services/ObjectPooler.h"
+#include "tests/support/TempContentDir.h"
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts heap allocations while a test asks for it, to show that a hand-out makes none.
@@ -55,17 +56,11 @@ namespace {
 class Pools : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("tapforge-pool-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(root);
-        std::ofstream(root / "bill.json") << R"({"name": "Bill", "children": [{"name": "Face"}]})";
-        std::ofstream(root / "appender.json") << R"({"name": "Appender", "components": [{"type": "PoolAppendingCopy"}]})";
-        content = std::make_unique<forge::Content>(root);
+        folder.Write("bill.json", R"({"name": "Bill", "children": [{"name": "Face"}]})");
+        folder.Write("appender.json", R"({"name": "Appender", "components": [{"type": "PoolAppendingCopy"}]})");
+        content = std::make_unique<forge::Content>(folder.Path());
     }
-    void TearDown() override {
-        content.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { content.reset(); }
     Pool MakePool(std::string tag, int size, Expansion expansion = Expansion::None,
                   game::StartingTime when = game::StartingTime::OnCreate, const std::string& file = "bill.json") {
         Pool p;
@@ -88,7 +83,7 @@ protected:
     }
 
     forge::World world;
-    std::filesystem::path root;
+    forge::test::TempContentDir folder{"tapforge-pool"};
     std::unique_ptr<forge::Content> content;
 };
 

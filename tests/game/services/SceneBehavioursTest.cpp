@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/DebugLines.h"
 #include "game/services/CollisionDetect.h"
 #include "game/services/MoveTo.h"
 #include "game/services/TakeEffect.h"
@@ -364,6 +365,22 @@ TEST(raycastDetect, DistanceAndLayerMaskLimitWhatIsSeen) {
     eye.LayerMask = 1 << 4;
     masked.world.Step();
     EXPECT_EQ(masked.on->hits, 1);
+}
+
+TEST(raycastDetect, DrawsItsRayForTheDeveloperInTheChosenColour) {
+    RayScene s;
+    auto& eye = s.MakeFeeler(game::CastType::EveryFrame, {"Enemy"}, 7);
+    s.world.Step();
+    EXPECT_TRUE(s.world.GetSystem<forge::DebugLines>().LastFrame().empty());  // none asked for
+    eye.DebugRay = game::Debuging::GreenLine;
+    eye.transform().SetPosition({0, 1, 0});
+    s.world.Step();
+    const auto& lines = s.world.GetSystem<forge::DebugLines>().LastFrame();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectNear(lines[0].from, {0, 1, 0});
+    ExpectNear(lines[0].to, {0, 1, 7});  // the whole reach, whether or not it hit
+    EXPECT_GT(lines[0].color.g, lines[0].color.r);
+    EXPECT_GT(lines[0].color.g, lines[0].color.b);
 }
 
 TEST(raycastDetect, CastsOnTheTickItWasSetTo) {

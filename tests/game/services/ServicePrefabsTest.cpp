@@ -22,7 +22,7 @@ const std::filesystem::path kContent = FORGE_CONTENT_DIR;
 TEST(ServicePrefabs, PassTheContentCheck) {
     std::vector<std::string> files = {(kContent / "prefabs/camera_rig.json").string(),
                                       (kContent / "prefabs/sound_player.json").string()};
-    EXPECT_EQ(forge::CheckFiles(kContent, files), std::vector<std::string>{});
+    EXPECT_EQ(forge::CheckFiles(kContent, files).problems, std::vector<std::string>{});
 }
 
 class RigPrefab : public ::testing::Test {

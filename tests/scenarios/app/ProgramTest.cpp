@@ -1,57 +1,101 @@
-// The tapforge program's runs, recordings and refusals, through the same code main() calls.
+// The tapforge program's runs, recordings, saves and refusals, through the same code main() calls.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
-#include <unistd.h>
-
+#include "apps/CommandLine.h"
 #include "apps/GameRunner.h"
 #include "apps/PrefsCommand.h"
+#include "apps/SaveFile.h"
+#include "tests/support/TempContentDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every name in a folder, so a test can see that nothing appeared, moved or went.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name_, const std::string& value) : name(name_) {
+        if (const char* old = std::getenv(name)) previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous) setenv(name, previous->c_str(), 1);
+        else unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// Start, win, collect: a whole squad level played with the joystick held forward, which runs the
+// commander through the level and over all ten finish plates.
+constexpr const char* kWinningTaps =
+    "tapforge-input 1\n"
+    "5 0.0166666675 d 225 400 u 225 400\n"
+    "10 0.0166666675 d 225 200\n"
+    "11 0.0166666675 m 225 300\n"
+    "1500 0.0166666675 u 225 300\n"
+    "1520 0.0166666675 d 225 288 u 225 288\n"
+    "1560 0.0166666675\n";
+constexpr uint64_t kWinningFrames = 1560;
+
 class Program : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tapforge-app-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    forge::test::TempContentDir dir{"tapforge-app"};
+    // The player's data folder, so no test touches the real saves.
+    ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
 
     tapforge::RunOptions Options(const std::string& save) {
         tapforge::RunOptions o;
         o.contentDir = FORGE_CONTENT_DIR;
         o.headless = true;
-        o.savePath = dir / save;
+        if (!save.empty()) o.savePath = dir / save;
         o.seed = 9;
         return o;
     }
-    tapforge::RunReport Run(const tapforge::RunOptions& o, std::string* errors = nullptr) {
+    tapforge::RunReport Run(const tapforge::RunOptions& o, std::string* errors = nullptr, std::string* said = nullptr) {
         std::ostringstream out, err;
         auto report = tapforge::GameRunner(o).Run(out, err);
         if (errors) *errors = err.str();
+        if (said) *said = out.str();
         return report;
     }
+    std::string Prefs(const std::optional<fs::path>& save, const std::string& scene = "", int* code = nullptr) {
+        std::ostringstream out, err;
+        int c = tapforge::ListPrefs(save, scene, out, err);
+        if (code) *code = c;
+        return out.str() + err.str();
+    }
+    fs::path DefaultSave(const std::string& scene) { return dir / "data" / "tapforge" / (scene + ".db"); }
 };
 
 TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
-    // Start, win, collect: a whole squad level played with the joystick held forward, which
-    // runs the commander through the level and over all ten finish plates.
-    std::ofstream(dir / "script.rec") << "tapforge-input 1\n"
-                                         "5 0.0166666675 d 225 400 u 225 400\n"
-                                         "10 0.0166666675 d 225 200\n"
-                                         "11 0.0166666675 m 225 300\n"
-                                         "1500 0.0166666675 u 225 300\n"
-                                         "1520 0.0166666675 d 225 288 u 225 288\n"
-                                         "1560 0.0166666675\n";
+    dir.Write("script.rec", kWinningTaps);
     auto first = Options("a.db");
     first.replayPath = (dir / "script.rec").string();
     first.recordPath = (dir / "recorded.rec").string();
@@ -67,45 +111,263 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     EXPECT_EQ(b.stateHash, a.stateHash);
 
     // The play banked its level money in each run's own save.
-    std::ostringstream listing, err;
-    EXPECT_EQ(tapforge::ListPrefs(dir / "b.db", listing, err), 0);
-    EXPECT_NE(listing.str().find("Money\tint\t100"), std::string::npos) << listing.str();
-    EXPECT_NE(listing.str().find("Level\tint\t1"), std::string::npos) << listing.str();
+    std::string listing = Prefs(dir / "b.db");
+    EXPECT_NE(listing.find("Money\tint\t100"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Level\tint\t1"), std::string::npos) << listing;
 
     auto other = Options("c.db");
     other.seed = 10;
-    other.frames = 90;
+    other.frames = kWinningFrames;
     EXPECT_NE(Run(other).stateHash, a.stateHash) << "a run without the input is another game";
+}
+
+TEST_F(Program, TheRecordingIsOnDiskFrameByFrameWhileTheGamePlays) {
+    forge::InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.WriteTo((dir / "live.rec").string(), "tapforge-input", error)) << error;
+    recorder.Record(1, 0.0166666675f, {});
+    recorder.Record(2, 0.02f, {{forge::InputEvent::Type::PointerDown, {10, 20}, forge::Key::None}});
+    // Not finished, as after a crash: what is on disk is still a whole recording.
+    auto read = forge::InputRecording::Load((dir / "live.rec").string(), "tapforge-input", error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->frames.size(), 2u);
+    EXPECT_EQ(read->frames[1].deltaTime, 0.02f);
+    ASSERT_EQ(read->frames[1].events.size(), 1u);
+    EXPECT_TRUE(recorder.Finish(error)) << error;
 }
 
 TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
     struct Case {
         std::function<void(tapforge::RunOptions&)> set;
-        const char* message;
+        std::string message;
     };
-    std::ofstream(dir / "broken.rec") << "not a recording\n";
+    dir.Write("broken.rec", "not a recording\n");
+    dir.Write("other.rec", "othergame-input 1\n1 0.016\n");
+    dir.Write("endless.rec", "tapforge-input 1\n1 0.016\n18446744073709551615 0.016\n");
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::string fifo = (dir / "fifo").string();
     std::vector<Case> cases = {
         {[](auto& o) { o.scene = "../secret"; }, "is not a scene name"},
         {[](auto& o) { o.scene = "nosuch"; }, "no scene 'nosuch'"},
-        {[&](auto& o) { o.replayPath = (dir / "broken.rec").string(); }, "not a tapforge input recording"},
+        {[&](auto& o) { o.replayPath = (dir / "broken.rec").string(); }, "not a tapforge-input recording"},
+        {[&](auto& o) { o.replayPath = (dir / "other.rec").string(); }, "not a tapforge-input recording"},
+        {[&](auto& o) { o.replayPath = (dir / "endless.rec").string(); }, "a run has at most 1099511627776 frames"},
+        {[&](auto& o) { o.replayPath = fifo; }, "is not a regular file"},
+        {[&](auto& o) { o.replayPath = (dir / "folder").string(); }, "is not a regular file"},
         {[&](auto& o) { o.recordPath = (dir / "missing-folder" / "x.rec").string(); }, "cannot write the recording"},
+        {[&](auto& o) { o.recordPath = fifo; }, "cannot write the recording to " + fifo + ": it is not a regular file"},
+        {[&](auto& o) { o.recordPath = (dir / "folder").string(); }, "it is a folder"},
         {[](auto& o) { o.screenshotPath = "shot.png"; }, "--screenshot needs a window"},
+        {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
+        {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
+        {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
+        {[](auto& o) {
+             o.scene = "runner";
+             o.level = 99;
+         },
+         "the scene 'runner' has levels 1 to "},
+        {[](auto& o) {
+             o.scene = "demo";
+             o.level = 1;
+         },
+         "the scene 'demo' has no levels"},
     };
     for (const Case& c : cases) {
-        auto o = Options("never.db");
+        auto o = Options("");
+        if (!o.savePath) o.savePath = dir / "never.db";
         c.set(o);
         std::string errors;
         EXPECT_EQ(Run(o, &errors).exitCode, 2) << c.message;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
     }
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }
 
-TEST_F(Program, PrefsListsNothingWithoutCreatingAStore) {
-    std::ostringstream out, err;
-    EXPECT_EQ(tapforge::ListPrefs(dir / "none.db", out, err), 0);
-    EXPECT_NE(out.str().find("no saved values"), std::string::npos);
+// Files that are not ours, named by --save or given to prefs: each is refused and stays as it was.
+TEST_F(Program, SomeoneElsesFileIsNeverTouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a text file", [](const fs::path& f) { std::ofstream(f) << "# tapforge\n\nA casual 3D game...\n"; }},
+        {"another program's database",
+         [](const fs::path& f) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me');", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forge::test::TempContentDir here{"tapforge-theirs"};
+        const fs::path theirs = here / "README.md";
+        c.make(theirs);
+        const std::string before = ReadBytes(theirs);
+        const auto names = Listing(here.Path());
+
+        int code = 0;
+        std::string listed = Prefs(theirs, "", &code);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(listed.find("left unchanged"), std::string::npos) << listed;
+
+        auto o = Options("");
+        o.savePath = theirs;
+        o.frames = 5;
+        std::string errors;
+        EXPECT_EQ(Run(o, &errors).exitCode, 2);
+        EXPECT_NE(errors.find("is not a saved-values store of this game"), std::string::npos) << errors;
+
+        EXPECT_EQ(ReadBytes(theirs), before);
+        EXPECT_EQ(Listing(here.Path()), names) << "nothing moved aside, nothing made beside it";
+    }
+}
+
+TEST_F(Program, ADamagedSaveInTheSaveFolderIsMovedAsideAndPlayGoesOn) {
+    const fs::path save = DefaultSave("squad");
+    fs::create_directories(save.parent_path());
+    std::ofstream(save) << "not a database at all";
+    auto o = Options("");
+    o.frames = 3;
+    std::string errors;
+    ASSERT_EQ(Run(o, &errors).exitCode, 0) << errors;
+    std::vector<std::string> names = Listing(save.parent_path());
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) { return n.rfind("squad.db.corrupt-", 0) == 0; }),
+              1);
+    int code = 1;
+    const std::string listed = Prefs(std::nullopt, "squad", &code);
+    EXPECT_EQ(code, 0) << listed;
+}
+
+TEST_F(Program, EachSceneKeepsItsOwnSave) {
+    dir.Write("win.rec", kWinningTaps);
+    auto squad = Options("");
+    squad.replayPath = (dir / "win.rec").string();
+    ASSERT_EQ(Run(squad).exitCode, 0);
+    auto stack = Options("");
+    stack.scene = "stack";
+    stack.frames = 10;
+    ASSERT_EQ(Run(stack).exitCode, 0);
+
+    std::string squadSave = Prefs(std::nullopt, "squad");
+    EXPECT_NE(squadSave.find("Level\tint\t1"), std::string::npos) << squadSave;
+    std::string stackSave = Prefs(std::nullopt, "stack");
+    EXPECT_EQ(stackSave.find("Level\tint\t1"), std::string::npos) << "the stack mode opens at its own level\n"
+                                                                  << stackSave;
+    // With no scene, prefs lists every save under its scene's name.
+    std::string all = Prefs(std::nullopt);
+    EXPECT_NE(all.find("# squad (" + DefaultSave("squad").string() + ")\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("# stack ("), std::string::npos) << all;
+}
+
+TEST_F(Program, PrefsChangesNothing) {
+    // A missing save: no file, not even the folder, is made.
+    EXPECT_EQ(Prefs(dir / "none.db"), "no saved values at " + (dir / "none.db").string() + "\n");
     EXPECT_FALSE(fs::exists(dir / "none.db"));
+    EXPECT_NE(Prefs(std::nullopt).find("no saved values in"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "data"));
+
+    // A real save: listed, and the folder holds exactly what it held (no journal files left).
+    auto o = Options("mine.db");
+    o.frames = 2;
+    ASSERT_EQ(Run(o).exitCode, 0);
+    {
+        forge::KeyValueStore::OpenResult opened = forge::KeyValueStore::Open(dir / "mine.db");
+        ASSERT_TRUE(opened);
+        opened.store->SetInt("Money", 12);
+    }
+    const auto names = Listing(dir.Path());
+    const std::string bytes = ReadBytes(dir / "mine.db");
+    EXPECT_NE(Prefs(dir / "mine.db").find("Money\tint\t12\n"), std::string::npos);
+    EXPECT_EQ(Listing(dir.Path()), names);
+    EXPECT_EQ(ReadBytes(dir / "mine.db"), bytes);
+
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    int code = 0;
+    EXPECT_NE(Prefs(dir / "fifo", "", &code).find("it is a FIFO"), std::string::npos);
+    EXPECT_EQ(code, 2);
+}
+
+TEST_F(Program, LevelStartsThereAndLeavesTheSaveAlone) {
+    {
+        auto store = forge::KeyValueStore::Open(dir / "progress.db").store;
+        ASSERT_TRUE(store);
+        store->SetInt("Level", 7);
+        store->SetInt("Money", 40);
+    }
+    const std::string before = ReadBytes(dir / "progress.db");
+    // The development key S adds money: a change the run must keep to itself.
+    dir.Write("money.rec", "tapforge-input 1\n5 0.0166666675 k S\n6 0.0166666675 K S\n10 0.0166666675\n");
+    uint64_t firstHash = 0;
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        auto play = Options("progress.db");
+        play.scene = "runner";
+        play.level = level;
+        play.replayPath = (dir / "money.rec").string();
+        std::string said;
+        auto report = Run(play, nullptr, &said);
+        ASSERT_EQ(report.exitCode, 0);
+        EXPECT_EQ(report.level, level);
+        EXPECT_NE(said.find("starting at level " + std::to_string(level)), std::string::npos) << said;
+        if (level == 1) firstHash = report.stateHash;
+        else EXPECT_NE(report.stateHash, firstHash) << "another level is another game";
+    }
+    EXPECT_EQ(ReadBytes(dir / "progress.db"), before);
+    EXPECT_EQ(Prefs(dir / "progress.db"), "Level\tint\t7\nMoney\tint\t40\n");
+
+    // Without a save yet, none is made.
+    auto fresh = Options("fresh.db");
+    fresh.scene = "runner";
+    fresh.level = 2;
+    fresh.frames = 2;
+    auto report = Run(fresh);
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_EQ(report.level, 2);
+    EXPECT_FALSE(fs::exists(dir / "fresh.db"));
+}
+
+// RLIMIT_FSIZE makes every write past the limit fail as a full disk does (EFBIG instead of ENOSPC).
+class FullDisk {
+public:
+    FullDisk() {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(Program, WithNoRoomForASaveThePlayGoesOnInMemory) {
+    tapforge::RunReport report;
+    std::string errors, said;
+    {
+        FullDisk full;
+        auto o = Options("new.db");
+        o.frames = 30;
+        report = Run(o, &errors, &said);
+    }
+    EXPECT_EQ(report.exitCode, 0) << errors;
+    EXPECT_EQ(report.frames, 30u);
+    EXPECT_NE(said.find("the disk is full; playing with the values in memory"), std::string::npos) << said;
+    EXPECT_EQ(said.find("read"), std::string::npos) << "a full disk is not a reading problem: " << said;
+    EXPECT_FALSE(fs::exists(dir / "new.db")) << "nothing half-made is left behind";
+    EXPECT_FALSE(fs::exists(dir / "new.db-wal"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // scripted touches and drags, and by the recordings kept beside the tests.
 #include <gtest/gtest.h>
 
+#include "apps/AppIdentity.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
@@ -165,7 +166,8 @@ namespace {
 // What a recording kept in the tests leads to, replayed from a fresh start.
 struct Outcome {
     std::vector<uint64_t> hashes;
-    bool sawWin = false, sawLoss = false;
+    bool sawWin = false, sawLoss = false, lostAtEnd = false;
+    size_t losses = 0;
     int money = 0, level = 0;
     std::vector<std::string> levelsLive;
     std::vector<std::string> leftovers, errors;
@@ -174,7 +176,7 @@ struct Outcome {
 Outcome Replay(const std::string& file) {
     Outcome out;
     std::string error;
-    auto recording = forge::InputRecording::Load(kReplays + file, error);
+    auto recording = forge::InputRecording::Load(kReplays + file, tapforge::AppIdentity::kRecordingFormat, error);
     EXPECT_TRUE(recording) << error;
     if (!recording) return out;
     forge::Content content{FORGE_CONTENT_DIR};
@@ -190,6 +192,8 @@ Outcome Replay(const std::string& file) {
         out.sawWin |= GameManager::inst->isWin;
         out.sawLoss |= GameManager::inst->isLost;
     }
+    out.lostAtEnd = GameManager::inst->isLost;
+    out.losses = world.Logs().Count("Lose");
     out.money = Progress::Money;
     out.level = forge::Prefs::GetInt("Level");
     for (auto* g : world.FindGameObjectsWithTag("Level"))
@@ -206,13 +210,16 @@ TEST(RunnerRecordings, EachLevelIsWonAndLevelTwoLostFromTheMainMenuTheSameWayEve
         int money, level;
         const char* next;
     };
-    // Level 1 banks 66 parts; level 2 keeps 33 of its chain past the bars; the saw ends it.
+    // Level 1 banks 66 parts; level 2 opens with a gift of 50, keeps 33 of its chain past the
+    // bars, or ends in a saw and is played again.
     for (Case c : {Case{"level1_win.rec", true, false, 660, 1, "Level2"},
-                   Case{"level2_win.rec", true, false, 660 + 330, 2, "Level1"},
-                   Case{"level2_lose.rec", true, true, 660, 1, "Level2"}}) {
+                   Case{"level2_win.rec", true, false, 660 + 50 + 330, 2, "Level1"},
+                   Case{"level2_lose.rec", true, true, 660 + 50, 1, "Level2"}}) {
         Outcome a = Replay(c.file);
         EXPECT_EQ(a.sawWin, c.won) << c.file;
         EXPECT_EQ(a.sawLoss, c.lost) << c.file;
+        EXPECT_EQ(a.losses, c.lost ? 1u : 0u) << c.file;
+        EXPECT_FALSE(a.lostAtEnd) << c.file << ": the level played again starts afresh";
         EXPECT_EQ(a.money, c.money) << c.file;
         EXPECT_EQ(a.level, c.level) << c.file;
         EXPECT_EQ(a.levelsLive, std::vector<std::string>{c.next}) << c.file;

@@ -14,6 +14,8 @@
 #include "game/squad/EnemyManager.h"
 #include "game/squad/PlayerController.h"
 #include "game/squad/PlayerManager.h"
+#include "game/services/ObjectPooler.h"
+#include "game/squad/SoldierController.h"
 
 namespace squadtest {
 
@@ -94,11 +96,24 @@ protected:
         forge::GameObject* g = Level(name);
         return g ? g->GetComponent<game::EnemyManager>() : nullptr;
     }
+    // Active copies of a pool tag right now.
+    static int ActiveCopies(const char* tag);
     // Moves the commander (and so the squad) to a place on the road.
     void Teleport(forge::Vector3 p) {
         CommanderAt().SetPosition(p);
         world->Step();
     }
 };
+
+inline int SquadScene::ActiveCopies(const char* tag) {
+    int n = 0;
+    for (const auto& copy : game::ObjectPooler::Instance->CopiesOf(tag))
+        if (copy && copy->activeSelf()) ++n;
+    return n;
+}
+
+inline game::SoldierController& SoldierAt(const game::SoldierList& list, size_t i) {
+    return *list.at(i)->GetComponent<game::SoldierController>();
+}
 
 }  // namespace squadtest

@@ -19,16 +19,6 @@ using namespace squadtest;
 using game::GateType;
 using game::Progress;
 
-namespace {
-
-int ActiveCopies(const char* tag) {
-    int n = 0;
-    for (const auto& copy : game::ObjectPooler::Instance->CopiesOf(tag))
-        if (copy && copy->activeSelf()) ++n;
-    return n;
-}
-
-}  // namespace
 
 TEST_F(SquadScene, GateArithmeticOnALiveSquadOfTen) {
     struct Case {

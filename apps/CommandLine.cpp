@@ -1,0 +1,130 @@
+#include "apps/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "apps/RunLength.h"
+
+namespace tapforge {
+
+namespace {
+
+// A whole number in [min, max], written in decimal digits only; "" or why not. CLI11's own
+// conversion takes "-1" as a huge unsigned number and lets values past 64 bits through.
+std::string ReadCount(const std::string& text, uint64_t min, uint64_t max, uint64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    if (text.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return "expected a whole number, got '" + text + "'";
+    if (ec == std::errc::result_out_of_range || out < min || out > max)
+        return "expected a number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + text;
+    return "";
+}
+
+std::string ReadSeconds(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    if (text.empty() || ptr != end || ec != std::errc() || !std::isfinite(out))
+        return "expected a number of seconds, got '" + text + "'";
+    if (out <= 0 || out > RunLength::kMaxSeconds)
+        return "expected more than 0 and at most " + std::to_string(static_cast<long long>(RunLength::kMaxSeconds)) +
+               " seconds, got " + text;
+    return "";
+}
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                               const RunOptions& defaults) {
+    ParsedCommand parsed;
+    Command& command = parsed.command;
+    RunOptions& run = command.run;
+    run = defaults;
+
+    CLI::App app{"tapforge: a casual 3D game for touch-screen phones", "tapforge"};
+    app.require_subcommand(0, 1);
+    std::string content = run.contentDir.string();
+    std::optional<std::string> save;
+    std::string frames, seconds, seed, atFrame, level;
+
+    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")->type_name("FILE");
+
+    CLI::App* play = app.add_subcommand("play", "play a scene (the default): squad, stack, runner or demo");
+    play->fallthrough();
+    play->add_option("scene", run.scene, "scene name");
+    for (CLI::App* target : {&app, play}) {
+        target->add_flag("--headless", run.headless, "run without a window");
+        target->add_option("--frames", frames, "stop after this many frames")->type_name("N");
+        target->add_option("--seconds", seconds, "stop after this many seconds of game time")->type_name("S");
+        target->add_option("--seed", seed, "random seed (0 to 2^64-1)")->type_name("N");
+        target->add_option("--level", level, "start at this level (1 is the first), leaving the save as it is")
+            ->type_name("N");
+        target->add_option("--record", run.recordPath, "write the input received to this file, frame by frame")
+            ->type_name("FILE");
+        target->add_option("--replay", run.replayPath, "feed back a recorded input")->type_name("FILE");
+        target->add_flag("--log", run.log, "print the game's log lines");
+        target->add_option("--screenshot", run.screenshotPath, "write a PNG of one frame (needs a window)")
+            ->type_name("FILE");
+        target->add_option("--at-frame", atFrame, "the frame --screenshot captures (default 1)")->type_name("N");
+    }
+
+    CLI::App* prefs = app.add_subcommand("prefs", "list every saved key, its type and value; changes nothing");
+    prefs->fallthrough();
+    prefs->add_option("scene", command.prefsScene, "the scene whose save to list (default: every save)");
+    CLI::App* check = app.add_subcommand("check", "validate level, prefab and scene files and print every problem");
+    check->add_option("files", command.files, "files or folders to check")->required();
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        parsed.exitCode = app.exit(e, out, err);
+        return parsed;
+    }
+
+    auto refuse = [&](const std::string& option, const std::string& why) {
+        err << "tapforge: " << option << ": " << why << "\n";
+        parsed.exitCode = 2;
+        return parsed;
+    };
+    run.contentDir = content;
+    if (save) {
+        if (save->empty()) return refuse("--save", "expected a file name, got an empty one");
+        run.savePath = *save;
+    }
+    if (!frames.empty()) {
+        uint64_t n = 0;
+        if (std::string why = ReadCount(frames, 1, RunLength::kMaxFrames, n); !why.empty()) return refuse("--frames", why);
+        run.frames = n;
+    }
+    if (!seconds.empty()) {
+        double s = 0;
+        if (std::string why = ReadSeconds(seconds, s); !why.empty()) return refuse("--seconds", why);
+        run.seconds = s;
+    }
+    if (run.frames && run.seconds) return refuse("--seconds", "give --frames or --seconds, not both");
+    if (!seed.empty()) {
+        if (std::string why = ReadCount(seed, 0, std::numeric_limits<uint64_t>::max(), run.seed); !why.empty())
+            return refuse("--seed", why);
+    }
+    if (!atFrame.empty()) {
+        if (std::string why = ReadCount(atFrame, 1, RunLength::kMaxFrames, run.screenshotFrame); !why.empty())
+            return refuse("--at-frame", why);
+    }
+    if (!level.empty()) {
+        uint64_t n = 0;
+        if (std::string why = ReadCount(level, 1, static_cast<uint64_t>(std::numeric_limits<int>::max()), n);
+            !why.empty())
+            return refuse("--level", why);
+        run.level = static_cast<int>(n);
+    }
+    if (*prefs) command.kind = Command::Kind::Prefs;
+    if (*check) command.kind = Command::Kind::Check;
+    return parsed;
+}
+
+}  // namespace tapforge

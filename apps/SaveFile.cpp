@@ -1,0 +1,74 @@
+#include "apps/SaveFile.h"
+
+#include "apps/AppIdentity.h"
+
+namespace tapforge {
+
+namespace {
+std::filesystem::path Normal(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(p, ec);
+    return ec ? std::filesystem::absolute(p, ec).lexically_normal() : absolute;
+}
+}  // namespace
+
+std::filesystem::path SaveFile::DefaultFolder() { return forge::KeyValueStore::DefaultFolder(AppIdentity::kName); }
+
+std::filesystem::path SaveFile::DefaultFor(std::string_view scene) {
+    return forge::KeyValueStore::DefaultPath(AppIdentity::kName, scene);
+}
+
+bool SaveFile::InDefaultFolder(const std::filesystem::path& file) {
+    return Normal(file).parent_path() == Normal(DefaultFolder());
+}
+
+SaveFile::Opened SaveFile::Open(const std::optional<std::filesystem::path>& named, std::string_view scene) {
+    Opened out;
+    out.path = named ? *named : DefaultFor(scene);
+    forge::KeyValueStore::OpenOptions options;
+    options.inOwnFolder = InDefaultFolder(out.path);
+    forge::KeyValueStore::OpenResult opened = forge::KeyValueStore::Open(out.path, options);
+    if (opened) {
+        out.store = std::move(opened.store);
+        return out;
+    }
+    if (opened.refused) {
+        out.error = opened.error;
+        return out;
+    }
+    // Nothing on disk can hold the values; the game is still worth playing.
+    out.store = forge::KeyValueStore::OpenInMemory();
+    if (!out.store) {
+        out.error = opened.error;
+        return out;
+    }
+    out.notice = opened.error + "; playing with the values in memory, nothing will be saved";
+    return out;
+}
+
+SaveFile::Opened SaveFile::OpenCopy(const std::optional<std::filesystem::path>& named, std::string_view scene) {
+    Opened out;
+    out.path = named ? *named : DefaultFor(scene);
+    forge::KeyValueStore::OpenResult file = forge::KeyValueStore::OpenToRead(out.path);
+    if (!file && file.refused) {
+        out.error = file.error;
+        return out;
+    }
+    out.store = forge::KeyValueStore::OpenInMemory();
+    if (!out.store) {
+        out.error = "could not create an in-memory store";
+        return out;
+    }
+    if (file) {
+        for (const forge::StoredEntry& e : file.store->Entries()) {
+            if (const int* i = std::get_if<int>(&e.value)) out.store->SetInt(e.key, *i);
+            else if (const float* f = std::get_if<float>(&e.value)) out.store->SetFloat(e.key, *f);
+            else out.store->SetString(e.key, std::get<std::string>(e.value));
+        }
+    } else if (!file.error.empty()) {
+        out.notice = file.error + "; starting from no saved values";
+    }
+    return out;
+}
+
+}  // namespace tapforge

@@ -1,0 +1,109 @@
+// What the command line takes and what it refuses, before anything runs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "apps/CommandLine.h"
+#include "apps/RunLength.h"
+#include "engine/core/World.h"
+
+namespace {
+
+struct Parsed {
+    tapforge::ParsedCommand parsed;
+    std::string out, err;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    Parsed p{tapforge::ParseCommandLine(args, out, err), "", ""};
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"--seconds", "nan"}, "--seconds: expected a number of seconds, got 'nan'"},
+        {{"--seconds", "inf"}, "--seconds: expected a number of seconds, got 'inf'"},
+        {{"--seconds", "0"}, "--seconds: expected more than 0"},
+        {{"--seconds", "-3"}, "--seconds: expected more than 0"},
+        {{"--seconds", "2x"}, "--seconds: expected a number of seconds"},
+        {{"--seed", "18446744073709551616"}, "--seed: expected a number from 0 to 18446744073709551615"},
+        {{"--seed", "-1"}, "--seed: expected a whole number, got '-1'"},
+        {{"--seed", "1e3"}, "--seed: expected a whole number"},
+        {{"--frames", "0"}, "--frames: expected a number from 1 to 1099511627776"},
+        {{"--frames", "1099511627777"}, "--frames: expected a number from 1 to 1099511627776"},
+        {{"--frames", "10", "--seconds", "1"}, "give --frames or --seconds, not both"},
+        {{"--at-frame", "0"}, "--at-frame: expected a number from 1"},
+        {{"--level", "0"}, "--level: expected a number from 1 to 2147483647"},
+        {{"--level", "2147483648"}, "--level: expected a number from 1 to 2147483647"},
+        {{"play", "runner", "--level", "two"}, "--level: expected a whole number, got 'two'"},
+        {{"--save", ""}, "--save: expected a file name, got an empty one"},
+        {{"prefs", "--save", ""}, "--save: expected a file name"},
+        {{"--frames"}, "--frames"},
+        {{"--no-such-option"}, "no-such-option"},
+        {{"check"}, "files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.parsed.exitCode);
+        EXPECT_NE(*p.parsed.exitCode, 0);
+        EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    }
+}
+
+TEST(CommandLine, GoodValuesReachTheRun) {
+    Parsed p = Parse({"play", "runner", "--seed", "18446744073709551615", "--seconds", "2.5", "--level", "3",
+                      "--save", "x.db", "--headless"});
+    ASSERT_FALSE(p.parsed.exitCode) << p.err;
+    const tapforge::RunOptions& run = p.parsed.command.run;
+    EXPECT_EQ(run.scene, "runner");
+    EXPECT_EQ(run.seed, 18446744073709551615u);
+    EXPECT_EQ(run.seconds, 2.5);
+    EXPECT_EQ(run.level, 3);
+    EXPECT_EQ(run.savePath, std::filesystem::path("x.db"));
+    EXPECT_TRUE(run.headless);
+
+    Parsed prefs = Parse({"prefs", "stack"});
+    ASSERT_FALSE(prefs.parsed.exitCode) << prefs.err;
+    EXPECT_EQ(prefs.parsed.command.kind, tapforge::Command::Kind::Prefs);
+    EXPECT_EQ(prefs.parsed.command.prefsScene, "stack");
+    EXPECT_FALSE(prefs.parsed.command.run.savePath);
+
+    Parsed help = Parse({"--help"});
+    ASSERT_TRUE(help.parsed.exitCode);
+    EXPECT_EQ(*help.parsed.exitCode, 0);
+    EXPECT_NE(help.out.find("--level"), std::string::npos);
+}
+
+TEST(RunLength, SecondsCountGameTimeNotFrames) {
+    // Frames of a window last what they last: 20 Hz here, so three seconds are 60 frames.
+    forge::World world;
+    const tapforge::RunLength length = tapforge::RunLength::Seconds(3);
+    int frames = 0;
+    while (!length.Reached(world.time()) && frames < 1000) {
+        world.Step(0.05f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 60);
+
+    // A paused game still ends: time scale 0 stops game time, not the run.
+    forge::World paused;
+    int steps = 0;
+    while (!tapforge::RunLength::Seconds(1).Reached(paused.time()) && steps < 1000) {
+        paused.Step();
+        forge::Time::SetTimeScale(0);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 60);
+    EXPECT_FALSE(tapforge::RunLength::UntilClosed().Reached(paused.time()));
+    EXPECT_TRUE(tapforge::RunLength::Frames(60).Reached(paused.time()));
+}
+
+}  // namespace

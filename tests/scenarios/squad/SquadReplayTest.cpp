@@ -1,0 +1,71 @@
+// Recorded play of the squad test level, kept beside the tests: each recording wins or loses
+// the level the same way, with the same state in every frame, however often it is replayed.
+#include <gtest/gtest.h>
+
+#include "apps/AppIdentity.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneLoader.h"
+#include "game/core/GameManager.h"
+#include "game/core/Progress.h"
+#include "game/squad/PlayerManager.h"
+
+namespace {
+
+const std::string kReplays = std::string(FORGE_CONTENT_DIR) + "/../tests/replays/squad/";
+
+struct Played {
+    std::vector<uint64_t> hashes;
+    bool won = false, lost = false;
+    int levelMoney = 0, money = 0, squadAtEnd = 0;
+};
+
+Played Replay(const std::string& name) {
+    Played out;
+    std::string error;
+    auto recording = forge::InputRecording::Load(kReplays + name, tapforge::AppIdentity::kRecordingFormat, error);
+    EXPECT_TRUE(recording) << error;
+    if (!recording) return out;
+    forge::World world(forge::WorldSettings{.seed = 7});
+    auto replay = std::make_unique<forge::ReplayInput>(*recording);
+    const uint64_t last = replay->LastFrame();
+    world.SetInputSource(std::move(replay));
+    forge::Content content{FORGE_CONTENT_DIR};
+    auto loaded = forge::LoadScene(world, content, "scenes/squad.json");
+    EXPECT_TRUE(loaded) << loaded.error;
+    while (world.time().frameCount < last) {
+        world.Step();
+        out.hashes.push_back(world.StateHash());
+        game::GameManager& gm = *game::GameManager::inst;
+        out.won |= gm.isWin;
+        out.lost |= gm.isLost;
+        if (gm.isWin && !out.levelMoney) out.levelMoney = game::Progress::LevelMoney;
+        if (!gm.isWin && !gm.isLost && game::PlayerManager::init)
+            out.squadAtEnd = game::PlayerManager::init->NumberOfSoldiers;
+    }
+    out.money = game::Progress::Money;
+    return out;
+}
+
+TEST(SquadReplays, TheWinRunsTheFinishAndBanksTenTimesTheLastPlate) {
+    Played a = Replay("test_win.rec");
+    EXPECT_TRUE(a.won);
+    EXPECT_FALSE(a.lost);
+    EXPECT_EQ(a.levelMoney, 100) << "all ten plates touched";
+    EXPECT_EQ(a.money, 100) << "collected on the win screen";
+    Played b = Replay("test_win.rec");
+    ASSERT_EQ(a.hashes.size(), b.hashes.size());
+    for (size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
+}
+
+TEST(SquadReplays, TheLossWalksIntoTheWaterBeforeTheFinish) {
+    Played a = Replay("test_lose.rec");
+    EXPECT_TRUE(a.lost);
+    EXPECT_FALSE(a.won);
+    EXPECT_EQ(a.money, 0);
+    Played b = Replay("test_lose.rec");
+    ASSERT_EQ(a.hashes.size(), b.hashes.size());
+    for (size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
+}
+
+}  // namespace
