@@ -143,6 +143,11 @@ public:
     void Record(const char* n, const RecordAccess& r) override { Run([&] { reader.Record(n, r); }); }
     void Custom(const char* n, const CustomField& c) override { Run([&] { reader.Custom(n, c); }); }
     void Method(const MethodBinding& m) override { reader.Method(m); }
+    void BoundedInt(const char* n, int& v, const FieldRange& r) override { Run([&] { reader.BoundedInt(n, v, r); }); }
+    void BoundedFloat(const char* n, float& v, const FieldRange& r) override {
+        Run([&] { reader.BoundedFloat(n, v, r); });
+    }
+    void CopyCount(const char* n, int& v, const CustomField& c) override { Run([&] { reader.CopyCount(n, v, c); }); }
 
 private:
     template <class F>
@@ -313,20 +318,16 @@ void TemplateParser::ParseComponent(const json& entry, const JsonPath& where, ui
 
 void TemplateParser::FillFields(Component& component, const ComponentType& type, const json& j, const JsonPath& where) {
     JsonFieldReader reader(*this, j, where);
-<<<<<<< HEAD
-    type.reflect(component, reader);
-    reader.RejectUnknown(type.name, std::string_view(TypeKeyOf(j)) == "component" ? kNamedComponentKeys : kComponentKeys);
-    reader.ChargeCopies();
-=======
     FieldByField fields(*this, reader);
     type.reflect(component, fields);
     const bool unknown = !Attempt([&] {
         reader.RejectUnknown(type.name, std::string_view(TypeKeyOf(j)) == "component" ? kNamedComponentKeys
                                                                                       : kComponentKeys);
     });
+    // Counts of copies are charged once every field is read, so each knows its template.
+    const bool overBudget = !Attempt([&] { reader.ChargeCopies(); });
     // The problems are noted; the component is still left out, so nothing cites it as whole.
-    if (fields.failed || unknown) throw DataError(std::vector<std::string>{});
->>>>>>> main
+    if (fields.failed || unknown || overBudget) throw DataError(std::vector<std::string>{});
 }
 
 // ---- nested prefabs --------------------------------------------------------------------------

@@ -6,11 +6,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflect.h"
-<<<<<<< HEAD
 #include "engine/data/ContentLimits.h"
-=======
 #include "engine/data/DataError.h"
->>>>>>> main
 #include "engine/data/JsonPath.h"
 #include "engine/data/ObjectTree.h"
 
@@ -41,16 +38,13 @@ public:
     [[noreturn]] void Fail(const JsonPath& where, const std::string& what) const;
     void ReadRef(const nlohmann::json& value, const JsonPath& where, const RefField& field);
     void ReadCustom(const nlohmann::json& value, const JsonPath& where, const CustomField& field);
-<<<<<<< HEAD
     // Charges `copies` copies of the template in `prefab` to the file's object budget.
     void ChargeCopies(const CustomField& prefab, int64_t copies, const JsonPath& where);
     const ContentLimits& Limits() const;
-=======
     // Runs one part of the file that stands on its own; a problem in it is noted and the rest
     // of the file is read on. False when the part failed.
     template <class F>
     bool Attempt(F&& part);
->>>>>>> main
 
 private:
     // A Ref read from this file, resolved when the whole file is read.

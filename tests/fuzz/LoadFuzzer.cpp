@@ -50,20 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(Root() / "fuzz" / "input.json", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    // Most mutated files are refused; a World is made only for those that load, as it costs
+    // more than the load.
     forge::Content content(Root());
+    auto scene = content.LoadScene("fuzz/input.json");
+    forge::LoadResult<forge::Template> made;
+    if (!scene) {
+        made = content.LoadTemplate("fuzz/input.json");
+        if (!made) return 0;
+    }
     forge::World world;
     auto input = std::make_unique<forge::ScriptedInput>();
     input->Tap(1, {225, 400}).Drag(2, 4, {200, 200}, {260, 300}).KeyPress(3, forge::Key::S);
     world.SetInputSource(std::move(input));
-
-    auto scene = content.LoadScene("fuzz/input.json");
-    if (scene) {
-        scene.value->Instantiate(world);
-    } else {
-        auto made = content.LoadTemplate("fuzz/input.json");
-        if (!made) return 0;
-        made.value->Instantiate(world);
-    }
+    if (scene) scene.value->Instantiate(world);
+    else made.value->Instantiate(world);
     world.StepFrames(5);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "apps/AppIdentity.h"
 #include "engine/core/Input.h"
 #include "harness/HashLog.h"
 #include "harness/SceneRun.h"
@@ -72,7 +73,7 @@ std::string ReplayGate::HashesOf(const std::string& recording) {
 ReplayGate::Result ReplayGate::Record(const std::string& recording, std::optional<uint64_t> seed) const {
     Result result;
     std::string error;
-    auto rec = forge::InputRecording::Load(recording, error);
+    auto rec = forge::InputRecording::Load(recording, tapforge::AppIdentity::kRecordingFormat, error);
     if (!rec) {
         result.message = error;
         return result;
@@ -120,7 +121,7 @@ ReplayGate::Result ReplayGate::Record(const std::string& recording, std::optiona
 ReplayGate::Result ReplayGate::Check(const std::string& recording) const {
     Result result;
     std::string error;
-    auto rec = forge::InputRecording::Load(recording, error);
+    auto rec = forge::InputRecording::Load(recording, tapforge::AppIdentity::kRecordingFormat, error);
     if (!rec) {
         result.message = error;
         return result;
@@ -137,27 +138,31 @@ ReplayGate::Result ReplayGate::Check(const std::string& recording) const {
                          std::to_string(last) + " (re-record it with scripts/rerecord " + recording + ")";
         return result;
     }
+    // The state hash alone is compared each frame; which objects changed is worked out only
+    // for the frame that differs, by playing the game again up to it (it is deterministic).
+    forge::InputRecording input = *rec;
     SceneRun run(contentDir, log->scene, log->seed, std::make_unique<forge::ReplayInput>(std::move(*rec)));
     if (!run) {
         result.message = recording + ": " + run.error();
         return result;
     }
     forge::World& world = run.world();
-    std::map<std::string, uint32_t> previous = StateDigest::Objects(world);
     std::set<std::string> recorded;  // what changed in the recorded run's frame
     for (const HashLog::Frame& f : log->frames) {
         world.Step();
         for (const std::string& p : f.started) recorded.insert(p);
         for (const std::string& p : f.stopped) recorded.erase(p);
-        std::map<std::string, uint32_t> now = StateDigest::Objects(world);
-        std::set<std::string> changed = HashLog::Changed(previous, now);
-        previous = std::move(now);
         uint64_t actual = world.StateHash();
         if (world.time().frameCount != f.frame || actual != f.world) {
+            SceneRun again(contentDir, log->scene, log->seed, std::make_unique<forge::ReplayInput>(std::move(input)));
+            forge::World& w = again.world();
+            while (w.time().frameCount + 1 < f.frame) w.Step();
+            std::map<std::string, uint32_t> before = StateDigest::Objects(w);
+            w.Step();
+            std::set<std::string> changed = HashLog::Changed(before, StateDigest::Objects(w));
             result.frames = f.frame;
             result.message = recording + ": frame " + std::to_string(f.frame) + " differs from the recorded run (state " +
-                             Hex(actual) + ", recorded " + Hex(f.world) + "):\n" +
-                             Differences(recorded, changed) +
+                             Hex(actual) + ", recorded " + Hex(f.world) + "):\n" + Differences(recorded, changed) +
                              "If the change is meant, re-record: scripts/rerecord " + recording;
             return result;
         }

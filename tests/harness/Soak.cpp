@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "apps/AppIdentity.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -25,7 +26,17 @@ Soak::Result Soak::Run(uint64_t frames, const std::string& saveTo) const {
         return result;
     }
     forge::World& world = run.world();
+    // The input is written as it is played, so even a run the sanitizers abort leaves it.
     forge::InputRecorder recorder;
+    std::string recordPath;
+    if (!saveTo.empty()) {
+        recordPath = (std::filesystem::path(saveTo) / ("soak-" + scene + "-seed" + std::to_string(seed) + ".rec")).string();
+        std::string error;
+        if (!recorder.WriteTo(recordPath, tapforge::AppIdentity::kRecordingFormat, error)) {
+            result.finding = error;
+            return result;
+        }
+    }
     world.SetInputRecorder(&recorder);
     forge::LogSink& logs = world.Logs();
     size_t linesSeen = logs.Lines().size();
@@ -84,11 +95,12 @@ Soak::Result Soak::Run(uint64_t frames, const std::string& saveTo) const {
     result.drags = hands.drags;
     result.keys = hands.keys;
     result.ok = ok;
-    if (!ok && !saveTo.empty()) {
-        std::filesystem::path file =
-            std::filesystem::path(saveTo) / ("soak-" + scene + "-seed" + std::to_string(seed) + ".rec");
+    if (!recordPath.empty()) {
         std::string error;
-        if (recorder.Recording().Save(file.string(), error)) result.recording = file.string();
+        bool written = recorder.Finish(error);
+        std::error_code ec;
+        if (ok) std::filesystem::remove(recordPath, ec);  // a clean run needs no replay
+        else if (written) result.recording = recordPath;
     }
     return result;
 }
