@@ -17,15 +17,18 @@ constexpr int kSegments = 200;
 struct RoadScene {
     forge::World world;
     forge::Spline* spline = nullptr;
-    RoadScene() {
+    // moved: the road object is placed and turned in the level, so points are carried into
+    // world space (the strip object stays unmoved).
+    explicit RoadScene(bool moved = false) {
         forge::GameObject& road = world.CreateGameObject("Road");
+        if (moved) road.transform().SetPositionAndRotation({3, 0, 40}, forge::AngleAxis(30, {0, 1, 0}));
         spline = &road.AddComponent<forge::Spline>();
         spline->points = {{0, 0, 0}, {7, 0, 14}, {-7, 0, 28}, {6, 0, 42}, {0, 0, 58}, {-10, 0, 80}, {0, 0, 100}};
     }
 };
 
 void SplineMeshRebuild(benchmark::State& state) {
-    RoadScene scene;
+    RoadScene scene(state.range(0) != 0);
     forge::GameObject& strip = scene.world.CreateGameObject("Strip");
     auto& mesh = strip.AddComponent<forge::SplineMesh>();
     mesh.spline = *scene.spline;
@@ -42,7 +45,8 @@ void SplineMeshRebuild(benchmark::State& state) {
 }
 
 void PlainVertexLoop(benchmark::State& state) {
-    RoadScene scene;
+    const bool moved = state.range(0) != 0;
+    RoadScene scene(moved);
     const forge::Spline& spline = *scene.spline;
     std::vector<forge::MeshVertex> vertices(2 * (kSegments + 1));
     std::vector<uint32_t> indices(6 * kSegments);
@@ -55,7 +59,10 @@ void PlainVertexLoop(benchmark::State& state) {
         for (int i = 0; i <= kSegments; ++i) {
             const float p = to * static_cast<float>(i) / kSegments;
             forge::Vector3 c, t;
-            spline.Evaluate(p, c, t);
+            if (moved)
+                spline.Evaluate(p, c, t);
+            else
+                spline.EvaluateLocal(p, c, t);  // the road lies unmoved: its own space is the world
             const forge::Vector3 side = glm::normalize(glm::cross(forge::Vector3(0, 1, 0), t));
             const forge::Vector3 n = glm::cross(t, side);
             vertices[2 * i] = {c - side * half, n, {0, p * length / 4}};
@@ -71,12 +78,13 @@ void PlainVertexLoop(benchmark::State& state) {
     }
 }
 
-BENCHMARK(SplineMeshRebuild);
-BENCHMARK(PlainVertexLoop);
+BENCHMARK(SplineMeshRebuild)->Arg(0)->Arg(1);
+BENCHMARK(PlainVertexLoop)->Arg(0)->Arg(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchratio::AtMost("SplineMeshRebuild", "PlainVertexLoop", 1.3, "SplineMesh rebuild of a 200-segment road against a plain loop");
+    benchratio::AtMost("SplineMeshRebuild/0", "PlainVertexLoop/0", 1.3, "SplineMesh rebuild of a 200-segment road against a plain loop");
+    benchratio::AtMost("SplineMeshRebuild/1", "PlainVertexLoop/1", 1.3, "the same for a road placed and turned in the level");
     return benchratio::Main(argc, argv);
 }

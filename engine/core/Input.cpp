@@ -111,6 +111,10 @@ std::string InputRecording::HeaderLine(std::string_view format) { return std::st
 std::string InputRecording::FrameLine(const Frame& f) {
     std::string out;
     char buf[64];
+    if (f.screen) {
+        std::snprintf(buf, sizeof buf, "screen %d %d %.9g\n", f.screen->width, f.screen->height, f.screen->dpiScale);
+        out += buf;
+    }
     // %.9g keeps every bit of a float, so a replay reproduces the delta time exactly.
     std::snprintf(buf, sizeof buf, "%llu %.9g", static_cast<unsigned long long>(f.frame), f.deltaTime);
     out += buf;
@@ -145,6 +149,7 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
     InputRecording rec;
     int lineNo = 1;
     uint64_t lastFrame = 0;
+    std::optional<RecordedScreen> screen;  // given for the next frame
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
@@ -154,6 +159,17 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
             error = "line " + std::to_string(lineNo) + ": " + what;
             return std::nullopt;
         };
+        if (line.rfind("screen", 0) == 0) {
+            std::string word, rest;
+            RecordedScreen s;
+            if (!(ls >> word >> s.width >> s.height >> s.dpiScale) || (ls >> rest) || s.width < 1 || s.height < 1 ||
+                s.width > 100000 || s.height > 100000 || !(s.dpiScale > 0.0f && s.dpiScale <= 16.0f))
+                return fail("expected \"screen <width> <height> <dpi scale>\" with a size from 1 to 100000");
+            screen = s;
+            continue;
+        }
+        f.screen = screen;
+        screen.reset();
         // A minus sign would be read as a huge frame number.
         if (line.front() == '-') return fail("expected a frame number and a delta time");
         if (!(ls >> f.frame >> f.deltaTime)) return fail("expected a frame number and a delta time");
@@ -244,8 +260,11 @@ bool InputRecorder::WriteTo(const std::string& path, std::string_view format, st
     return true;
 }
 
-void InputRecorder::Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events) {
-    recording.frames.push_back({frame, deltaTime, events});
+void InputRecorder::Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events,
+                           std::optional<RecordedScreen> screen) {
+    std::optional<RecordedScreen> changed;
+    if (screen && screen != lastScreen) changed = lastScreen = screen;
+    recording.frames.push_back({frame, deltaTime, events, changed});
     if (!file || writeFailed) return;
     const std::string line = InputRecording::FrameLine(recording.frames.back()) + "\n";
     // Flushed each frame: a crash a moment later still leaves the frames up to it in the file.
@@ -271,6 +290,11 @@ void ReplayInput::Poll(uint64_t frame, std::vector<InputEvent>& out) {
     if (it == byFrame.end()) return;
     const auto& ev = recording.frames[it->second].events;
     out.insert(out.end(), ev.begin(), ev.end());
+}
+std::optional<RecordedScreen> ReplayInput::FrameScreen(uint64_t frame) const {
+    auto it = byFrame.find(frame);
+    if (it == byFrame.end()) return std::nullopt;
+    return recording.frames[it->second].screen;
 }
 std::optional<float> ReplayInput::FrameDelta(uint64_t frame) const {
     auto it = byFrame.find(frame);

@@ -49,6 +49,15 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown{}, keysHeld{}, keysUp{};
 };
 
+// The size of the screen a frame ran at, as a recording keeps it: pointer positions and the
+// layout of screen widgets depend on it.
+struct RecordedScreen {
+    int width = 0;
+    int height = 0;
+    float dpiScale = 1;
+    bool operator==(const RecordedScreen&) const = default;
+};
+
 // Supplies each frame's input events: the window, a script, or a replay.
 class InputSource {
 public:
@@ -57,6 +66,8 @@ public:
     virtual void Poll(uint64_t frame, std::vector<InputEvent>& out) = 0;
     // A replay also fixes each frame's delta time; other sources leave it to the World.
     virtual std::optional<float> FrameDelta(uint64_t) const { return std::nullopt; }
+    // A replay also sets the screen size from where it changed in the recording.
+    virtual std::optional<RecordedScreen> FrameScreen(uint64_t) const { return std::nullopt; }
     virtual bool Finished(uint64_t) const { return false; }
 };
 
@@ -81,18 +92,22 @@ private:
 // A recording: every frame's delta time and input events. Text, a first line naming the
 // program's recording format and the layout version ("<format> 1"), then one frame per line:
 //     <frame> <dt> [d x y | m x y | u x y | k NAME | K NAME]...
-// The format name is the program's, so one program does not take another's recordings.
+// and, before the first frame and whenever the screen changed size, a line
+//     screen <width> <height> <dpi scale>
+// giving the size the following frames ran at. The format name is the program's, so one
+// program does not take another's recordings.
 class InputRecording {
 public:
     struct Frame {
         uint64_t frame = 0;
         float deltaTime = 0;
         std::vector<InputEvent> events;
+        std::optional<RecordedScreen> screen;  // set where the size changed (or was first given)
     };
     std::vector<Frame> frames;
 
     static std::string HeaderLine(std::string_view format);
-    // One frame as its line, without the line end.
+    // One frame as its line(s), without the last line end: its screen line first, if it has one.
     static std::string FrameLine(const Frame& frame);
     std::string ToText(std::string_view format) const;
     // Empty optional and a message on a malformed recording.
@@ -114,7 +129,9 @@ public:
     // Starts writing to `path` (a new or regular file, replaced); false with a message if it
     // cannot be made.
     bool WriteTo(const std::string& path, std::string_view format, std::string& error);
-    void Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events);
+    // `screen`, when given, is the size the frame ran at; it is kept where it changed.
+    void Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events,
+                std::optional<RecordedScreen> screen = std::nullopt);
     const InputRecording& Recording() const { return recording; }
     // Closes the file; false with a message if any frame could not be written.
     bool Finish(std::string& error);
@@ -124,6 +141,7 @@ private:
     std::FILE* file = nullptr;
     std::string filePath;
     bool writeFailed = false;
+    std::optional<RecordedScreen> lastScreen;
 };
 
 // Plays a recording back: same events, same delta times.
@@ -132,6 +150,7 @@ public:
     explicit ReplayInput(InputRecording recording);
     void Poll(uint64_t frame, std::vector<InputEvent>& out) override;
     std::optional<float> FrameDelta(uint64_t frame) const override;
+    std::optional<RecordedScreen> FrameScreen(uint64_t frame) const override;
     bool Finished(uint64_t frame) const override;
     uint64_t LastFrame() const;
 

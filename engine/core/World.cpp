@@ -560,7 +560,17 @@ void World::ApplyInput() {
     if (!backendSet.window->IsHeadless()) backendSet.window->PollEvents(events);
     if (inputSource) inputSource->Poll(timeState.frameCount, events);
     for (const InputEvent& e : events) inputState.Apply(e);
-    if (recorder) recorder->Record(timeState.frameCount, timeState.unscaledDeltaTime, events);
+    // A window sets the screen from its own size; headless, a replay gives the size the
+    // recording was made at, so taps land on the same widgets.
+    if (inputSource && backendSet.window->IsHeadless())
+        if (std::optional<RecordedScreen> size = inputSource->FrameScreen(timeState.frameCount)) {
+            screenState.width = size->width;
+            screenState.height = size->height;
+            screenState.dpiScale = size->dpiScale;
+        }
+    if (recorder)
+        recorder->Record(timeState.frameCount, timeState.unscaledDeltaTime, events,
+                         RecordedScreen{screenState.width, screenState.height, screenState.dpiScale});
 }
 
 void World::Step(float unscaledDelta) {
@@ -653,10 +663,14 @@ uint64_t World::StateHash() const {
             c->type->reflect(*c, h);
         }
     }
-    for (const auto& s : systems) {
-        uint64_t v = s->StateHash();
-        h.Bytes(&v, sizeof v);
-    }
+    // Only systems that hold game state count, in an order of their own: a window makes its
+    // renderer and screen widgets first, and system slots are numbered in the order a process
+    // first asks for each type, so neither the set nor the order of systems may show.
+    std::vector<uint64_t> systemStates;
+    for (const auto& s : systems)
+        if (const uint64_t v = s->StateHash(); v != 0) systemStates.push_back(v);
+    std::sort(systemStates.begin(), systemStates.end());
+    for (uint64_t v : systemStates) h.Bytes(&v, sizeof v);
     return h.hash;
 }
 

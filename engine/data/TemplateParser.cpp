@@ -312,7 +312,15 @@ void TemplateParser::ParseComponent(const json& entry, const JsonPath& where, ui
     tc.prototype = type.create();
     if (auto it = entry.find("enabled"); it != entry.end())
         tc.enabled = JsonFieldReader::ReadBool(*this, *it, where.Key("enabled"));
-    FillFields(*tc.prototype, type, entry, where);
+    // Calls in the component's event lists wait to be checked once the whole file is read; a
+    // component left out goes with its lists, so its calls go too.
+    const size_t firstCall = calls.size();
+    try {
+        FillFields(*tc.prototype, type, entry, where);
+    } catch (...) {
+        calls.erase(calls.begin() + static_cast<std::ptrdiff_t>(firstCall), calls.end());
+        throw;
+    }
     tree->nodes[node].components.push_back(std::move(tc));
 }
 

@@ -4,7 +4,9 @@
 namespace forge {
 
 // Draws the world's navmesh as a see-through green cover with its polygon outlines, a little
-// above the ground. Made by NavSystem::SetShowNavMesh (the developer overlay's switch).
+// above the ground, for scenes that show it as part of their content (a navigation demo):
+//     { "name": "NavMesh", "components": [ { "type": "NavMeshView" } ] }
+// The developer overlay draws the outlines on its own, without an object in the scene.
 class NavMeshView : public Renderer {
 public:
     Color fill{0.2f, 0.85f, 0.45f, 0.35f};

@@ -13,7 +13,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshView.h"
 
 namespace forge {
 
@@ -167,6 +166,9 @@ void NavSystem::AddToCrowd(NavMeshAgent& a) {
 
 void NavSystem::Register(NavMeshAgent& agent) {
     agents.emplace_back(agent);
+    // An agent in a world that never baked: bake (and say so if there is nothing to walk on)
+    // rather than leave it standing without a word.
+    if (!loadedKey) dirty = true;
     if (!crowd) return;
     const int live = static_cast<int>(std::count_if(agents.begin(), agents.end(), [](const Ref<NavMeshAgent>& r) {
         return r.Get() && r->crowdIndex >= 0;
@@ -370,17 +372,6 @@ std::vector<Vector3> NavSystem::DebugEdges() const {
         }
     }
     return out;
-}
-
-void NavSystem::SetShowNavMesh(bool show) {
-    showNavMesh = show;
-    GameObject* g = view.Get();
-    if (show && !g) {
-        g = &world.CreateGameObject("NavMesh View");
-        g->AddComponent<NavMeshView>();
-        view = g;
-    }
-    if (g) g->SetActive(show);
 }
 
 }  // namespace forge

@@ -69,8 +69,9 @@ public:
     std::vector<Vector3> DebugTriangles() const;
     // The navmesh's polygon outlines as line segments (two points each), for drawing.
     std::vector<Vector3> DebugEdges() const;
-    // Draws the navmesh over the scene (the developer overlay's switch).
-    void SetShowNavMesh(bool show);
+    // The developer overlay's switch: it draws the navmesh's outlines over the scene while
+    // set. Only a flag, so switching it changes nothing a replay or the state hash sees.
+    void SetShowNavMesh(bool show) { showNavMesh = show; }
     bool ShowNavMesh() const { return showNavMesh; }
 
     void Register(NavMeshAgent& agent);
@@ -118,7 +119,6 @@ private:
     int crowdCapacity = 0;
     float crowdMaxRadius = 0;
     std::vector<Ref<NavMeshAgent>> agents;  // registration order: the crowd's order
-    Ref<GameObject> view;
 };
 
 }  // namespace forge

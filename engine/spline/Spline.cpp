@@ -119,25 +119,32 @@ Vector3 Spline::LocalAt(float t) const {
     return v * v * v * a + 3 * v * v * u * b + 3 * v * u * u * c + u * u * u * d;
 }
 
-Vector3 Spline::LocalDerivativeAt(float t) const {
+void Spline::LocalPointAndDerivative(float t, Vector3& p, Vector3& d) const {
     const int n = static_cast<int>(points.size());
-    if (segments == 0 || n < 2) return {0, 0, 1};
+    if (segments == 0 || n < 2) {
+        p = LocalAt(t);
+        d = {0, 0, 1};
+        return;
+    }
     int i = std::clamp(static_cast<int>(std::floor(t)), 0, segments - 1);
     float u = std::clamp(t - static_cast<float>(i), 0.0f, 1.0f);
+    const float u2 = u * u, u3 = u2 * u;
     if (kind == SplineKind::CatmullRom) {
-        Vector3 p[4], m1, m2;
-        CatmullRomPoints(points, closed, i, p);
-        CentripetalTangents(p, m1, m2);
-        const float u2 = u * u;
-        return (6 * u2 - 6 * u) * p[1] + (3 * u2 - 4 * u + 1) * m1 + (-6 * u2 + 6 * u) * p[2] + (3 * u2 - 2 * u) * m2;
+        Vector3 c[4], m1, m2;
+        CatmullRomPoints(points, closed, i, c);
+        CentripetalTangents(c, m1, m2);
+        p = (2 * u3 - 3 * u2 + 1) * c[1] + (u3 - 2 * u2 + u) * m1 + (-2 * u3 + 3 * u2) * c[2] + (u3 - u2) * m2;
+        d = (6 * u2 - 6 * u) * c[1] + (3 * u2 - 4 * u + 1) * m1 + (-6 * u2 + 6 * u) * c[2] + (3 * u2 - 2 * u) * m2;
+        return;
     }
     const size_t base = static_cast<size_t>(3 * i);
     const Vector3& a = points[base];
     const Vector3& b = points[base + 1];
     const Vector3& c = points[base + 2];
-    const Vector3& d = points[(base + 3) % static_cast<size_t>(bezierPoints)];
-    float v = 1 - u;
-    return 3 * v * v * (b - a) + 6 * v * u * (c - b) + 3 * u * u * (d - c);
+    const Vector3& e = points[(base + 3) % static_cast<size_t>(bezierPoints)];
+    const float v = 1 - u;
+    p = v * v * v * a + 3 * v * v * u * b + 3 * v * u * u * c + u3 * e;
+    d = 3 * v * v * (b - a) + 6 * v * u * (c - b) + 3 * u2 * (e - c);
 }
 
 float Spline::WrapPercentage(float percentage) const {
@@ -172,23 +179,29 @@ float Spline::Length() const {
     return table.back().distance;
 }
 
-void Spline::Evaluate(float percentage, Vector3& position, Vector3& tangent) const {
+void Spline::EvaluateLocal(float percentage, Vector3& position, Vector3& tangent) const {
     const float t = ParameterAt(percentage);
-    const Matrix4& toWorld = transform().localToWorldMatrix();
+    Vector3 d;
+    LocalPointAndDerivative(t, position, d);
+    if (glm::dot(d, d) < 1e-12f) {
+        // Handles on their anchor stall the curve there: look a little ahead (or behind).
+        const float step = 1e-3f;
+        d = LocalAt(std::min(t + step, static_cast<float>(segments))) - LocalAt(std::max(t - step, 0.0f));
+    }
+    tangent = glm::dot(d, d) > 1e-12f ? glm::normalize(d) : Vector3(0, 0, 1);
+}
+
+void Spline::Evaluate(float percentage, Vector3& position, Vector3& tangent) const {
     if (points.empty()) {
         position = transform().position();
         tangent = transform().forward();
         return;
     }
-    position = Vector3(toWorld * Vector4(LocalAt(t), 1));
-    Vector3 d = Vector3(toWorld * Vector4(LocalDerivativeAt(t), 0));
-    if (glm::dot(d, d) < 1e-12f) {
-        // Handles on their anchor stall the curve there: look a little ahead (or behind).
-        const float step = 1e-3f;
-        Vector3 ahead = Vector3(toWorld * Vector4(LocalAt(std::min(t + step, static_cast<float>(segments))), 1));
-        Vector3 behind = Vector3(toWorld * Vector4(LocalAt(std::max(t - step, 0.0f)), 1));
-        d = ahead - behind;
-    }
+    Vector3 local, localTangent;
+    EvaluateLocal(percentage, local, localTangent);
+    const Matrix4& toWorld = transform().localToWorldMatrix();
+    position = Vector3(toWorld * Vector4(local, 1));
+    const Vector3 d = Vector3(toWorld * Vector4(localTangent, 0));
     tangent = glm::dot(d, d) > 1e-12f ? glm::normalize(d) : transform().forward();
 }
 

@@ -40,6 +40,8 @@ public:
     Vector3 EvaluateTangent(float percentage) const;
     // Both at once, for callers that need both (meshes, positioners).
     void Evaluate(float percentage, Vector3& position, Vector3& tangent) const;
+    // The same in the spline's own space (points as written, unit tangent).
+    void EvaluateLocal(float percentage, Vector3& position, Vector3& tangent) const;
     // The up of the spline's object: roads lie across it.
     Vector3 Up() const;
     // The percentage of the curve point closest to `worldPoint` (to within a table step).
@@ -66,7 +68,7 @@ private:
     void Refresh() const;
     void Rebuild() const;
     Vector3 LocalAt(float t) const;
-    Vector3 LocalDerivativeAt(float t) const;
+    void LocalPointAndDerivative(float t, Vector3& p, Vector3& d) const;
     float ParameterAt(float percentage) const;
     float WrapPercentage(float percentage) const;
 

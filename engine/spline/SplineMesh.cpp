@@ -33,29 +33,37 @@ SplineMesh::Key SplineMesh::CurrentKey() const {
 
 const Mesh& SplineMesh::BuiltMesh() const {
     Key k = CurrentKey();
-    if (!everBuilt || !(k == builtKey)) Rebuild();
+    if (!everBuilt || !(k == builtKey)) RebuildWith(k);
     return mesh;
 }
 
-void SplineMesh::Rebuild() const {
-    builtKey = CurrentKey();
+void SplineMesh::Rebuild() const { RebuildWith(CurrentKey()); }
+
+void SplineMesh::RebuildWith(const Key& key) const {
+    builtKey = key;
     everBuilt = true;
     ++buildCount;
-    mesh.vertices.clear();
-    mesh.indices.clear();
     mesh.localBounds = {};
 
     const Spline* source = builtKey.source;
     const float from = std::clamp(std::isfinite(clipFrom) ? clipFrom : 0.0f, 0.0f, 1.0f);
     const float to = std::clamp(std::isfinite(clipTo) ? clipTo : 0.0f, 0.0f, 1.0f);
-    if (!source || to <= from) return;
-    const float length = source->Length();
-    if (length <= 0) return;
+    const float length = source && to > from ? source->Length() : 0;
+    if (length <= 0) {
+        mesh.vertices.clear();
+        mesh.indices.clear();
+        return;
+    }
 
     const int total = std::clamp(segments, 1, kMaxSegments);
     const int count = std::max(1, static_cast<int>(std::ceil(static_cast<float>(total) * (to - from) - 1e-4f)));
-    const Matrix4 toLocal = transform().worldToLocalMatrix();
-    const Vector3 up = Normalized(source->Up());
+    // Spline and strip both unmoved (the usual road): the curve's own space is this one and no
+    // point needs carrying from one space to the other.
+    // A strip object that is unmoved takes world points as they are.
+    const bool stripInWorld = transform().localToWorldMatrix() == Matrix4(1.0f);
+    const bool direct = stripInWorld && source->transform().localToWorldMatrix() == Matrix4(1.0f);
+    const Matrix4 toLocal = stripInWorld ? Matrix4(1.0f) : transform().worldToLocalMatrix();
+    const Vector3 up = direct ? Vector3(0, 1, 0) : Normalized(source->Up());
     const float half = width * 0.5f;
     const float repeat = uvLength > 0 ? uvLength : length;
 
@@ -66,15 +74,21 @@ void SplineMesh::Rebuild() const {
     for (int i = 0; i <= count; ++i) {
         const float p = from + (to - from) * static_cast<float>(i) / static_cast<float>(count);
         Vector3 center, tangent;
-        source->Evaluate(p, center, tangent);
+        if (direct)
+            source->EvaluateLocal(p, center, tangent);
+        else
+            source->Evaluate(p, center, tangent);
         Vector3 side = glm::cross(up, tangent);
         float sideLength = glm::length(side);
         side = sideLength > 1e-6f ? side / sideLength : Vector3(1, 0, 0);
         Vector3 normal = glm::cross(tangent, side);
         center += up * heightOffset;
-        const Vector3 left = Vector3(toLocal * Vector4(center - side * half, 1));
-        const Vector3 right = Vector3(toLocal * Vector4(center + side * half, 1));
-        const Vector3 n = Normalized(Vector3(toLocal * Vector4(normal, 0)));
+        Vector3 left = center - side * half, right = center + side * half, n = normal;
+        if (!stripInWorld) {
+            left = Vector3(toLocal * Vector4(left, 1));
+            right = Vector3(toLocal * Vector4(right, 1));
+            n = Normalized(Vector3(toLocal * Vector4(normal, 0)));
+        }
         const float along = p * length / repeat;
         v[0] = {left, n, {0, along}};
         v[1] = {right, n, {1, along}};

@@ -68,6 +68,7 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key CurrentKey() const;
+    void RebuildWith(const Key& key) const;
 
     mutable Mesh mesh;
     mutable Key builtKey;

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/ImGuiFieldEditor.h"
 
 namespace forge {
@@ -21,6 +22,28 @@ constexpr int kMaxTreeRows = 2000;
 }  // namespace
 
 void DevOverlay::Select(GameObject* object) { selected = object; }
+
+namespace {
+// The navmesh's outlines projected through the main camera onto ImGui's background layer: the
+// scene is left untouched, so a session with the overlay open replays like one without.
+void DrawNavMeshOutlines(World& world, const NavSystem& nav) {
+    const Camera* camera = Camera::main();
+    if (!camera || world.screen().height <= 0) return;
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float sx = display.x / static_cast<float>(world.screen().width);
+    const float sy = display.y / static_cast<float>(world.screen().height);
+    const std::vector<Vector3> edges = nav.DebugEdges();
+    const ImU32 colour = IM_COL32(20, 200, 90, 220);
+    for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+        const Vector3 a = camera->WorldToScreenPoint(edges[i] + Vector3(0, 0.05f, 0));
+        const Vector3 b = camera->WorldToScreenPoint(edges[i + 1] + Vector3(0, 0.05f, 0));
+        if (a.z <= camera->nearClipPlane || b.z <= camera->nearClipPlane) continue;  // behind the camera
+        // Screen points count up from the bottom; ImGui counts down from the top.
+        draw->AddLine(ImVec2(a.x * sx, display.y - a.y * sy), ImVec2(b.x * sx, display.y - b.y * sy), colour, 1.5f);
+    }
+}
+}  // namespace
 
 void DevOverlay::Draw(World& world) {
     float dt = world.time().unscaledDeltaTime;
@@ -42,6 +65,7 @@ void DevOverlay::Draw(World& world) {
     if (NavSystem* nav = world.FindSystem<NavSystem>()) {
         bool show = nav->ShowNavMesh();
         if (ImGui::Checkbox("navmesh", &show)) nav->SetShowNavMesh(show);
+        if (show) DrawNavMeshOutlines(world, *nav);
         const NavBakeReport& bake = nav->LastBake();
         ImGui::SameLine();
         if (bake.baked)

@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavSystem.h"
+#include "engine/nav/NavMeshView.h"
 #include "engine/render/CharacterRig.h"
 
 namespace game {
@@ -15,7 +15,7 @@ namespace game {
 FORGE_COMPONENT(DemoNavCrowd);
 
 void DemoNavCrowd::Start() {
-    if (ShowNavMesh) world().GetSystem<forge::NavSystem>().SetShowNavMesh(true);
+    if (ShowNavMesh) world().CreateGameObject("NavMesh", &transform()).AddComponent<forge::NavMeshView>();
     std::vector<forge::Transform*> points;
     for (const auto& w : Waypoints)
         if (forge::Transform* t = w.Get()) points.push_back(t);

@@ -18,7 +18,7 @@ public:
     float Speed = 3;
     float Pause = 0.5f;  // seconds at each waypoint
     forge::Color Tint{0.2f, 0.45f, 1.0f, 1};
-    bool ShowNavMesh = false;  // draw the navmesh from the start (F1 switches it too)
+    bool ShowNavMesh = false;  // draw the navmesh as part of the scene (F1 can show its outlines too)
 
     void Start() override;
     void Update() override;

@@ -16,11 +16,13 @@ void BulletScript::OnEnable() {
     Target.Reset();
     FollowTarget = false;
     // The hide of an earlier use must not cut this one short: a pooled bullet can come back
-    // before its last life time has run out.
-    CancelInvoke();
+    // before its last life time has run out, so each hide only ends the use it was made for.
+    const uint32_t use = ++uses;
     const float scale = world().time().timeScale;
     const float delay = scale > 0 ? LifeTime / scale : std::numeric_limits<float>::max();
-    Invoke([this] { DistroyBullet(); }, delay);
+    Invoke([this, use] {
+        if (use == uses) DistroyBullet();
+    }, delay);
     TargetTag.clear();
 }
 

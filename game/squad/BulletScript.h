@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/World.h"
@@ -38,6 +39,7 @@ private:
     float BulletScriptSpeed = 50;
     float Speed = 0;
     std::string TargetTag;
+    uint32_t uses = 0;  // counts the hand-outs from the pool
 };
 
 }  // namespace game

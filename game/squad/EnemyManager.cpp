@@ -12,6 +12,7 @@
 #include "game/services/ObjectPooler.h"
 #include "game/squad/EnemyController.h"
 #include "game/squad/FlagScrpt.h"
+#include "game/squad/RoadScript.h"
 #include "game/squad/SoldierController.h"
 
 namespace game {
@@ -184,6 +185,7 @@ void EnemyManager::Defeated() {
     StartRoutine(RemoveCollider());
     if (CanvasHolder) CanvasHolder->gameObject().SetActive(false);
     if (GUI) GUI->SetActive(false);
+    if (Road) Road->OpenArea(EnemyManagerIndex);
     if (Flag) Flag->OpenFlag();
 }
 

@@ -13,6 +13,7 @@ namespace game {
 
 class EnemyController;
 class FlagScrpt;
+class RoadScript;
 
 // An enemy squad guarding a stretch of the road: a leader placed in the level and soldiers from
 // the pool in the player's spiral, at a fixed weapon level. It fires volleys at the player squad
@@ -41,7 +42,7 @@ public:
     std::vector<forge::Ref<forge::Image>> AttackRangeImage;
     forge::Ref<forge::GameObject> AwareMarke;
     int EnemyManagerIndex = 0;
-    forge::Ref<forge::Component> Road;
+    forge::Ref<RoadScript> Road;
     float ShootFreq = 0.5f;
     forge::Ref<FlagScrpt> Flag;
     int WeaponLevel = 0;

@@ -58,7 +58,8 @@ void PlayerController::MainControl() {
     AnimationSpeed = m < 0.05f ? 0.0f : m;
     JoyTo3D = {d.x, 0, d.y};
     Movement = JoyTo3D * MovementSpeed * world().time().deltaTime;
-    transform().Translate(Movement, false);
+    // A resting stick leaves the commander, and so its whole squad, untouched.
+    if (!IsZero(Movement)) transform().Translate(Movement, false);
 
     forge::Animator* anim = CharacterAnimatore.Get();
     forge::Transform* model = Model.Get();

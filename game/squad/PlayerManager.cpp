@@ -194,7 +194,8 @@ void PlayerManager::UpdateStickMenAnimation() {
             anim->SetFloat("Y Direction", movement.y);
             anim->SetFloat("X Direction", movement.x);
         }
-        s->transform().SetRotation(facing);
+        // Only a soldier that faces elsewhere is turned: turning moves its whole rig.
+        if (forge::Angle(s->transform().rotation(), facing) > 1e-3f) s->transform().SetRotation(facing);
     }
 }
 

@@ -71,6 +71,69 @@ TEST(Determinism, RecordingReplaysToTheSameStates) {
     EXPECT_EQ(original, replayed);
 }
 
+// A window brings systems of its own (drawing, screen widgets) that hold no game state, and makes
+// them before anything else; two systems with state may also be made in either order.
+struct DrawingLike : forge::WorldSystem {
+    explicit DrawingLike(World&) {}
+};
+struct Counted : forge::WorldSystem {
+    explicit Counted(World&) {}
+    uint64_t StateHash() const override { return 7; }
+};
+struct AlsoCounted : forge::WorldSystem {
+    explicit AlsoCounted(World&) {}
+    uint64_t StateHash() const override { return 11; }
+};
+
+TEST(Determinism, TheStateHashDoesNotDependOnWhichSystemsAWindowAdds) {
+    World headless;
+    headless.CreateGameObject("thing").AddComponent<Wanderer>();
+    headless.GetSystem<Counted>();
+    headless.GetSystem<AlsoCounted>();
+    World windowed;
+    windowed.GetSystem<DrawingLike>();
+    windowed.GetSystem<AlsoCounted>();
+    windowed.CreateGameObject("thing").AddComponent<Wanderer>();
+    windowed.GetSystem<Counted>();
+    EXPECT_EQ(headless.StateHash(), windowed.StateHash());
+
+    World other;
+    other.CreateGameObject("thing").AddComponent<Wanderer>();
+    other.GetSystem<Counted>();
+    EXPECT_NE(other.StateHash(), headless.StateHash()) << "a system's state still counts";
+}
+
+TEST(Determinism, AReplayRunsAtTheScreenSizeItWasRecordedAt) {
+    // Recorded at a tall screen that turned landscape at frame 3.
+    World recorded;
+    forge::InputRecorder recorder;
+    recorded.SetInputRecorder(&recorder);
+    recorded.screen().width = 300;
+    recorded.screen().height = 700;
+    recorded.screen().dpiScale = 2;
+    recorded.StepFrames(2);
+    recorded.screen().width = 700;
+    recorded.screen().height = 300;
+    recorded.StepFrames(2);
+    const std::string text = recorder.Recording().ToText("probe-input");
+    EXPECT_NE(text.find("screen 300 700 2\n1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("screen 700 300 2\n3 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("screen", text.find("screen 700")  + 1), std::string::npos) << "a size is given when it changes";
+
+    std::string error;
+    auto parsed = forge::InputRecording::FromText(text, "probe-input", error);
+    ASSERT_TRUE(parsed) << error;
+    World replayed;
+    replayed.SetInputSource(std::make_unique<forge::ReplayInput>(*parsed));
+    replayed.StepFrames(2);
+    EXPECT_EQ(replayed.screen().width, 300);
+    EXPECT_EQ(replayed.screen().height, 700);
+    EXPECT_EQ(replayed.screen().dpiScale, 2.0f);
+    replayed.StepFrames(2);
+    EXPECT_EQ(replayed.screen().width, 700);
+    EXPECT_EQ(replayed.screen().height, 300);
+}
+
 TEST(Determinism, MalformedRecordingsAreRejectedWithTheLine) {
     struct Case {
         const char* text;
@@ -84,7 +147,10 @@ TEST(Determinism, MalformedRecordingsAreRejectedWithTheLine) {
                           Case{"probe-input 1\n18446744073709551616 0.016\n", "line 2: expected a frame number and a delta time"},
                           Case{"probe-input 1\n1 0.016 k Meta\n", "line 2: unknown key 'Meta'"},
                           Case{"probe-input 1\n1 -1\n", "line 2: delta time out of range"},
-                          Case{"probe-input 1\n1 0.016 z\n", "line 2: unknown event 'z'"}}) {
+                          Case{"probe-input 1\n1 0.016 z\n", "line 2: unknown event 'z'"},
+                          Case{"probe-input 1\nscreen 0 800 1\n1 0.016\n", "line 2: expected \"screen <width> <height> <dpi scale>\" with a size from 1 to 100000"},
+                          Case{"probe-input 1\nscreen 450 800 nan\n", "line 2: expected \"screen <width> <height> <dpi scale>\" with a size from 1 to 100000"},
+                          Case{"probe-input 1\nscreen 450 800\n", "line 2: expected \"screen <width> <height> <dpi scale>\" with a size from 1 to 100000"}}) {
         std::string error;
         EXPECT_FALSE(forge::InputRecording::FromText(c.text, "probe-input", error));
         EXPECT_EQ(error, c.error);

@@ -162,6 +162,11 @@ std::vector<BadFile> Cases() {
         {"InstanceUnknownKey", {{"arrow.json", kArrow}, {"bad.json", R"({"prefab": "arrow.json", "nmae": "x"})"}},
          "bad.json: /nmae: unknown field \"nmae\" (a prefab instance has prefab, name, tag, layer, active, position, "
          "rotation, scale, components, children, overrides)"},
+        // The Gate is left out for its bad field; the call in its list must not be checked later
+        // against the list it took away.
+        {"WrongFieldBesideAnEventList",
+         {{"bad.json", WithGate(R"("Value": "x", "OnOpen": [{"target": {"ref": "Player"}, "component": "Receiver", "method": "Ping"}])")}},
+         "bad.json: /components/0/Value: expected an integer, got \"x\""},
         {"EventsNotAList", {{"bad.json", WithGate(R"("OnOpen": {})")}},
          "bad.json: /components/0/OnOpen: expected a list of calls [{\"target\": {\"ref\": ...}, \"component\": ..., "
          "\"method\": ...}], got an object"},

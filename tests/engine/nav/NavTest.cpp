@@ -9,6 +9,11 @@
 #include "engine/nav/NavMeshView.h"
 #include "engine/render/DrawList.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <functional>
 
 using namespace forge;
 
@@ -95,6 +100,23 @@ TEST(NavAgents, TwoAgentsCrossingHeadOnKeepApartAndBothArrive) {
     EXPECT_LT(Distance(Flat(b.transform().position()), {-6, 0, 0}), 0.2f);
 }
 
+TEST(NavAgents, AgentsSentToOnePointGatherRoundItWithoutOverlapping) {
+    World world;
+    MakeLevel(world, {});
+    std::vector<NavMeshAgent*> group;
+    for (int i = 0; i < 6; ++i) group.push_back(&MakeAgent(world, "Agent", {-10.0f + 4 * i, 0, -10}));
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        for (NavMeshAgent* a : group) a->SetDestination({0, 0, 8});
+        world.Step();
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        const Vector3 p = group[i]->transform().position();
+        EXPECT_LT(Distance(Flat(p), {0, 0, 8}), 3.0f) << i;
+        for (size_t j = i + 1; j < group.size(); ++j)
+            EXPECT_GE(Distance(p, group[j]->transform().position()), 0.8f * (group[i]->radius + group[j]->radius)) << i << ", " << j;
+    }
+}
+
 // Ten agents criss-crossing round two walls, twice from scratch.
 std::vector<Vector3> RunCrowd(uint64_t& hash) {
     World world;
@@ -138,6 +160,17 @@ TEST(NavBake, ALevelWithNothingWalkableIsReportedInOneLine) {
     EXPECT_EQ(agent.transform().position(), Vector3(-8, 0, 0));
     EXPECT_EQ(agent.velocity(), Vector3(0, 0, 0));
     EXPECT_FLOAT_EQ(agent.remainingDistance(), 16);
+}
+
+TEST(NavBake, AgentsInAWorldWithNoMarkedGeometryAtAllAreToldOfToo) {
+    World world;
+    NavMeshAgent& agent = MakeAgent(world, "Walker", {0, 0, 0});
+    agent.SetDestination({4, 0, 0});
+    world.StepFrames(30);
+    EXPECT_EQ(world.Logs().Count("NavMesh: no walkable geometry (mark floors with a NavMeshGeometry that is walkable); "
+                                 "agents stay where they stand"),
+              1u);
+    EXPECT_EQ(agent.transform().position(), Vector3(0, 0, 0));
 }
 
 TEST(NavBake, ALevelMadeAgainComesFromTheCache) {
@@ -223,18 +256,14 @@ TEST(NavAgents, AnAgentOffTheNavmeshSaysSoOnceAndStays) {
 
 namespace {
 
-TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
+TEST(NavBake, AViewDrawsTheNavmeshAndItsOutlinesRoundTheObstacles) {
     World world;
     MakeLevel(world, {{{0, 1, 0}, {4, 2, 4}}});
     NavSystem& nav = world.GetSystem<NavSystem>();
     world.Step();
-    nav.SetShowNavMesh(true);
-    GameObject* view = world.Find("NavMesh View");
-    ASSERT_NE(view, nullptr);
-    auto* renderer = view->GetComponent<NavMeshView>();
-    ASSERT_NE(renderer, nullptr);
+    auto& view = world.CreateGameObject("NavMesh").AddComponent<NavMeshView>();
     DrawList list;
-    renderer->Collect(ViewInfo{}, list);
+    view.Collect(ViewInfo{}, list);
     const size_t fill = nav.DebugTriangles().size(), edges = nav.DebugEdges().size() / 2;
     ASSERT_GT(fill, 0u);
     ASSERT_EQ(list.transparent.size(), 1u);
@@ -244,8 +273,62 @@ TEST(NavBake, TheOverlaySwitchDrawsTheNavmeshAndItsOutlines) {
         EXPECT_NEAR(p.y, 0, 0.3f);
         EXPECT_FALSE(std::abs(p.x) < 1.9f && std::abs(p.z) < 1.9f) << p.x << ", " << p.z;
     }
-    nav.SetShowNavMesh(false);
-    EXPECT_FALSE(view->activeSelf());
+    // The overlay's switch is a flag only: the scene and its state stay as they are.
+    const uint64_t before = world.StateHash();
+    const size_t objects = world.ObjectCount();
+    nav.SetShowNavMesh(true);
+    EXPECT_TRUE(nav.ShowNavMesh());
+    EXPECT_EQ(world.ObjectCount(), objects);
+    EXPECT_EQ(world.StateHash(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of blocking shape leaves a hole in the navmesh where it stands; a trigger does not.
+TEST(NavBake, EachSolidShapeCutsItsFootprintOutAndTriggersDoNot) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> shape;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"box collider", [](GameObject& g) { g.AddComponent<BoxCollider>().SetSize({2, 2, 2}); }, true},
+        {"sphere collider", [](GameObject& g) { g.AddComponent<SphereCollider>().SetRadius(1); }, true},
+        {"capsule collider lying along x",
+         [](GameObject& g) {
+             auto& c = g.AddComponent<CapsuleCollider>();
+             c.SetRadius(1);
+             c.SetHeight(2);
+             c.SetDirection(CapsuleCollider::Axis::X);
+         },
+         true},
+        {"mesh renderer only", [](GameObject& g) { g.transform().SetLocalScale({2, 2, 2}); g.AddComponent<MeshRenderer>(MeshKind::Cube); }, true},
+        {"trigger box", [](GameObject& g) {
+             auto& b = g.AddComponent<BoxCollider>();
+             b.SetSize({2, 2, 2});
+             b.SetIsTrigger(true);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        MakeLevel(world, {});
+        GameObject& obstacle = world.CreateGameObject("Obstacle");
+        obstacle.transform().SetPosition({0, 1, 0});
+        obstacle.AddComponent<NavMeshGeometry>().walkable = false;
+        c.shape(obstacle);
+        world.Step();
+        NavSystem& nav = world.GetSystem<NavSystem>();
+        ASSERT_TRUE(nav.HasNavMesh()) << c.name;
+        // Walkable at a point: the navmesh lies right there (within its height error).
+        auto walkable = [&](const Vector3& p) {
+            Vector3 on;
+            return nav.SamplePosition(p, 0.6f, on) && Distance(Flat(on), Flat(p)) < 0.05f;
+        };
+        EXPECT_EQ(walkable({0, 0, 0}), !c.blocks) << c.name;
+        EXPECT_TRUE(walkable({5, 0, 5})) << c.name;  // the floor round it stays
+    }
 }
 
 }  // namespace

@@ -186,3 +186,45 @@ TEST_F(Road, APositionerFollowsAWrittenPercentageAndAMovedRoadAfterTheUpdates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strip comes out the same in world space however the road and the strip's object are
+// placed (each placement takes its own shortcut through the spaces).
+TEST(SplineMeshPlacement, TheStripLiesOnTheRoadWhereverEitherObjectIs) {
+    struct Case {
+        const char* name;
+        Vector3 roadAt, stripAt;
+        float roadTurn, stripTurn;
+    };
+    const Case cases[] = {
+        {"both unmoved", {0, 0, 0}, {0, 0, 0}, 0, 0},
+        {"road placed and turned", {5, 1, -3}, {0, 0, 0}, 40, 0},
+        {"both placed and turned", {5, 1, -3}, {-2, 0, 7}, 40, -70},
+    };
+    for (const Case& c : cases) {
+        World world;
+        GameObject& road = world.CreateGameObject("Road");
+        road.transform().SetPositionAndRotation(c.roadAt, AngleAxis(c.roadTurn, Vec3::up));
+        auto& spline = road.AddComponent<Spline>();
+        spline.points = {{0, 0, 0}, {4, 0, 10}, {-4, 0, 20}, {0, 0, 30}};
+        GameObject& stripObject = world.CreateGameObject("Strip");
+        stripObject.transform().SetPositionAndRotation(c.stripAt, AngleAxis(c.stripTurn, Vec3::up));
+        auto& strip = stripObject.AddComponent<SplineMesh>();
+        strip.spline = spline;
+        strip.width = 2;
+        strip.segments = 10;
+        const Mesh& m = strip.BuiltMesh();
+        ASSERT_EQ(m.vertices.size(), 22u) << c.name;
+        for (size_t ring = 0; ring <= 10; ++ring) {
+            const Vector3 l = stripObject.transform().TransformPoint(m.vertices[2 * ring].position);
+            const Vector3 r = stripObject.transform().TransformPoint(m.vertices[2 * ring + 1].position);
+            const Vector3 centre = spline.EvaluatePosition(ring / 10.0f);
+            EXPECT_LT(Distance((l + r) * 0.5f, centre), 1e-3f) << c.name << " ring " << ring;
+            EXPECT_NEAR(Distance(l, r), 2, 1e-3f) << c.name;
+            EXPECT_GT(stripObject.transform().TransformDirection(m.vertices[2 * ring].normal).y, 0.99f) << c.name;
+        }
+    }
+}
+
+}  // namespace

@@ -1,1 +1,1 @@
-set(FORGE_TEST_LIBS forge::ui)
+set(FORGE_TEST_LIBS forge::ui forge::nav)

@@ -38,4 +38,20 @@ TEST(NavDemo, FiftyWalkersGoFromPointToPointRoundTheCrates) {
     }
 }
 
+// Two plays of the scene side by side: the crowd's state (positions, velocities, targets, all
+// in the state hash) is the same every frame.
+TEST(NavDemo, TwoPlaysOfTheSceneMatchFrameForFrame) {
+    forge::Content content(FORGE_CONTENT_DIR);
+    forge::World first, second;
+    ASSERT_TRUE(forge::LoadScene(first, content, "scenes/nav"));
+    ASSERT_TRUE(forge::LoadScene(second, content, "scenes/nav"));
+    for (int frame = 0; frame < 300; ++frame) {
+        first.MakeCurrent();
+        first.Step();
+        second.MakeCurrent();
+        second.Step();
+        ASSERT_EQ(first.StateHash(), second.StateHash()) << "frame " << frame;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,162 @@
+// The squad battle's two hot moments on the real squad scene, each against a baseline of the
+// same work without the game code, in the same run.
+//
+//   MakeSoldiers          an X3 gate on a squad of 100: MakeSoldiers(200), pool hand-outs,
+//                         set-up of each soldier, "+1" labels and the re-forming tweens.
+//   PlainActivations      the same 200 soldier copies and 299 label copies switched on, and
+//                         299 local-move tweens started, with no game code.
+//   FightFrame/n          one frame of a gunfight: n player soldiers against n/3 enemies, both
+//                         squads firing volleys, bullets in flight, hits taken (nobody dies,
+//                         so every frame is alike).
+//   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
+//                         moving the same transforms (the bullets in flight along their
+//                         forward, the soldiers turned to face the target).
+//
+// Goals: MakeSoldiers / PlainActivations at most 1.5; FightFrame / RawFightFrame at most 1.5;
+// FightFrame/300 / FightFrame/150 at most 2.2.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "Ratios.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/Tween.h"
+#include "game/services/ObjectPooler.h"
+#include "game/squad/BulletScript.h"
+#include "game/squad/EnemyManager.h"
+#include "game/squad/PlayerController.h"
+#include "game/squad/PlayerManager.h"
+#include "game/squad/SoldierController.h"
+
+namespace {
+
+using game::ObjectPooler;
+using game::PlayerManager;
+
+constexpr float kStep = 0.02f;  // one physics step per frame, so frames are alike
+
+std::unique_ptr<forge::World> LoadSquadScene() {
+    auto world = std::make_unique<forge::World>(forge::WorldSettings{.frameTime = kStep, .fixedDeltaTime = kStep});
+    world->SetInputSource(std::make_unique<forge::ScriptedInput>());
+    forge::Content content{FORGE_CONTENT_DIR};
+    auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error.c_str());
+        std::abort();
+    }
+    world->StepFrames(3);
+    return world;
+}
+
+// Takes the squad back to `size` without the game's removal path, so that the next
+// MakeSoldiers starts from the same state: the newest soldiers and every label are switched
+// off, every tween stopped.
+void ResetSquad(forge::World& world, PlayerManager& squad, size_t size) {
+    while (squad.Soldiers.size() > size) {
+        squad.Soldiers.back()->SetActive(false);
+        squad.Soldiers.pop_back();
+    }
+    for (auto& label : ObjectPooler::Instance->CopiesOf("+1")) label->SetActive(false);
+    forge::Tween::KillAll();
+    // A second of play in between, as between two gates: the sounds of the last one end.
+    world.StepSeconds(1);
+}
+
+void MakeSoldiers(benchmark::State& state) {
+    auto world = LoadSquadScene();
+    PlayerManager& squad = *PlayerManager::init;
+    squad.MakeSoldiers(99);
+    world->StepSeconds(1.5f);
+    ResetSquad(*world, squad, 100);
+    for (auto _ : state) {
+        squad.MakeSoldiers(200);
+        state.PauseTiming();
+        ResetSquad(*world, squad, 100);
+        state.ResumeTiming();
+    }
+}
+
+void PlainActivations(benchmark::State& state) {
+    auto world = LoadSquadScene();
+    forge::Transform& commander = game::PlayerController::init->transform();
+    std::vector<forge::GameObject*> soldiers, labels;
+    for (auto& s : ObjectPooler::Instance->CopiesOf("Soldier"))
+        if (soldiers.size() < 200 && !s->activeSelf()) {
+            s->transform().SetParent(&commander, false);
+            soldiers.push_back(s.Get());
+        }
+    for (auto& l : ObjectPooler::Instance->CopiesOf("+1"))
+        if (labels.size() < 299) labels.push_back(l.Get());
+    for (auto _ : state) {
+        for (forge::GameObject* s : soldiers) s->SetActive(true);
+        for (forge::GameObject* l : labels) l->SetActive(true);
+        float x = 0;
+        for (forge::GameObject* s : soldiers) forge::Tween::LocalMove(s->transform(), {x += 0.01f, 0, 1}, 0.5f, forge::Ease::OutBack);
+        for (int i = 0; i < 99; ++i) forge::Tween::LocalMove(soldiers[size_t(i)]->transform(), {x += 0.01f, 0, 2}, 0.5f, forge::Ease::OutBack);
+        state.PauseTiming();
+        for (forge::GameObject* s : soldiers) s->SetActive(false);
+        for (forge::GameObject* l : labels) l->SetActive(false);
+        forge::Tween::KillAll();
+        world->StepSeconds(1);
+        state.ResumeTiming();
+    }
+}
+
+// A gunfight in steady state: the commander inside the enemy squad's trigger, both squads
+// firing, and every soldier too tough to die.
+std::unique_ptr<forge::World> Fight(int players) {
+    auto world = LoadSquadScene();
+    PlayerManager& squad = *PlayerManager::init;
+    squad.MakeSoldiers(players - 1);
+    game::EnemyManager* enemy = nullptr;
+    for (auto* e : world->FindObjectsOfType<game::EnemyManager>())
+        if (e->gameObject().name == "EnemyGunfight") enemy = e;
+    enemy->MakeStickMen(players / 3 - enemy->NumberOfSoldiers);
+    world->StepSeconds(1);
+    game::PlayerController::init->transform().SetPosition({0, 0, 48 - 6.9f});
+    for (auto* s : world->FindObjectsOfType<game::SoldierController>()) s->Health = 1 << 30;
+    world->StepSeconds(3);
+    if (!squad.AttackEnemy || !enemy->AttackEnemy) std::abort();
+    return world;
+}
+
+void FightFrame(benchmark::State& state) {
+    auto world = Fight(static_cast<int>(state.range(0)));
+    for (auto _ : state) world->Step();
+}
+
+void RawFightFrame(benchmark::State& state) {
+    auto world = Fight(static_cast<int>(state.range(0)));
+    btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
+    std::vector<forge::Transform*> bullets, soldiers;
+    for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet"))
+        if (b->activeSelf()) bullets.push_back(&b->transform());
+    for (auto& s : PlayerManager::init->Soldiers) soldiers.push_back(&s->transform());
+    const forge::Quaternion facing = PlayerManager::init->PlayerModel->rotation();
+    for (auto _ : state) {
+        bullet.stepSimulation(kStep, 0, kStep);
+        for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * kStep});
+        for (forge::Transform* s : soldiers) s->SetRotation(facing);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainActivations)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchratio::AtMost("MakeSoldiers/iterations:40/repeats:5", "PlainActivations/iterations:40/repeats:5", 1.5, "MakeSoldiers(200) on 100 against plain activations + tweens");
+    benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "RawFightFrame/300/iterations:300/repeats:5", 1.5, "fight frame 300 v 100 against raw Bullet step + transform loop");
+    benchratio::AtMost("FightFrame/150/iterations:300/repeats:5", "RawFightFrame/150/iterations:300/repeats:5", 1.5, "fight frame 150 v 50 against raw Bullet step + transform loop");
+    benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "FightFrame/150/iterations:300/repeats:5", 2.2, "fight frame growth, 2N against N");
+    return benchratio::Main(argc, argv);
+}
