@@ -12,7 +12,6 @@
 #include "engine/data/Content.h"
 #include "engine/data/Scene.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/TextureLibrary.h"
 #include "engine/store/SavedValues.h"
 #include "game/core/LevelSystemManager.h"
 
@@ -59,8 +58,10 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     if (std::string e = LoadInputs(); !e.empty()) return stop(e);
     if (std::string e = OpenSave(out); !e.empty()) return stop(e);
     if (std::string e = MakeWorld(); !e.empty()) return stop(e);
-    if (std::string e = StartRecording(); !e.empty()) return stop(e);
+    // The scene is made before the recording file, so a refused --level leaves no file behind;
+    // no input is read until the first frame.
     if (std::string e = StartScene(out); !e.empty()) return stop(e);
+    if (std::string e = StartRecording(); !e.empty()) return stop(e);
     Play(Length(out));
     report.frames = world->time().frameCount;
     report.stateHash = world->StateHash();
@@ -96,7 +97,6 @@ std::string GameRunner::CheckArguments() const {
 std::string GameRunner::LoadInputs() {
     const std::string scenePath = ScenePath(options.scene);
     content = std::make_unique<forge::Content>(options.contentDir);
-    forge::TextureLibrary::Get().SetContentRoot(options.contentDir);
     if (!std::filesystem::exists(options.contentDir / scenePath))
         return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
 
@@ -141,7 +141,7 @@ std::string GameRunner::MakeWorld() {
 
     if (wantWindow) {
         std::string why;
-        if (OpenGameWindow(*world, why)) {
+        if (OpenGameWindow(*world, *content, why)) {
             report.windowed = true;
         } else if (options.screenshotPath.empty()) {
             noWindow = why.empty() ? "it could not open" : why;
@@ -156,7 +156,6 @@ std::string GameRunner::MakeWorld() {
 }
 
 std::string GameRunner::StartRecording() {
-    if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
     if (options.recordPath.empty()) return "";
     std::string error;
     if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error)) return error;
@@ -165,6 +164,7 @@ std::string GameRunner::StartRecording() {
 }
 
 std::string GameRunner::StartScene(std::ostream&) {
+    if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
     scene->Instantiate(*world);
     if (!options.level) return "";
     const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get();

@@ -13,6 +13,7 @@
 #include "Ratios.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
+#include "tests/support/TempContentDir.h"
 
 namespace benchdata {
 
@@ -100,10 +101,8 @@ std::string SquadJson() {
 
 struct Fixture {
     Fixture() {
-        root = std::filesystem::temp_directory_path() / "forge_bench_data";
-        std::filesystem::create_directories(root);
         text = SquadJson();
-        std::ofstream(root / "squad.json") << text;
+        folder.Write("squad.json", text);
         content = std::make_unique<forge::Content>(root);
         auto loaded = content->LoadTemplate("squad.json");
         if (!loaded) {
@@ -115,9 +114,9 @@ struct Fixture {
     ~Fixture() {
         prefab.reset();
         content.reset();
-        std::filesystem::remove_all(root);
     }
-    std::filesystem::path root;
+    forge::test::TempContentDir folder{"forge-bench-data"};
+    std::filesystem::path root = folder.Path();
     std::string text;
     std::unique_ptr<forge::Content> content;
     std::shared_ptr<const forge::Template> prefab;

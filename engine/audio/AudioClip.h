@@ -18,10 +18,17 @@ public:
     // Every clip is converted to this rate when it is made, so mixing never resamples for rate.
     static constexpr int kSampleRate = 44100;
 
-    // A 16-bit PCM WAV file (mono or stereo, 8 to 192 kHz), resampled to kSampleRate. Null with
-    // `error` saying what is wrong with the file (the file name is left to the caller).
+    // Larger files are refused before they are read: a sound effect is a few hundred KB.
+    static constexpr uintmax_t kMaxFileBytes = 64u << 20;
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 192000;
+
+    // A sound file in any format a registered SoundDecoder reads (Ogg Vorbis here; WAV of every
+    // sample layout through the platform), 8 to 192 kHz, resampled to kSampleRate. Files of more
+    // than two channels are mixed down to one. Null with `error` saying what is wrong with the
+    // file (the file name is left to the caller).
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file, std::string& error);
-    static std::shared_ptr<AudioClip> LoadWav(std::span<const uint8_t> bytes, std::string name, std::string& error);
+    static std::shared_ptr<AudioClip> Decode(std::span<const uint8_t> bytes, std::string name, std::string& error);
     // Samples made in code (tests, generated tones), interleaved, at `sampleRate`.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved, int channels,
                                                   int sampleRate = kSampleRate);

@@ -25,8 +25,22 @@ bool AssetKinds::Register(std::string name, const std::type_info& type, Loader l
         k.load = std::move(load);
         return true;
     }
-    kinds.push_back(Kind{std::move(name), &type, std::move(load)});
+    kinds.push_back(Kind{std::move(name), &type, std::move(load), nullptr});
     return true;
+}
+
+bool AssetKinds::SetBuiltins(std::string_view name, const std::type_info& type, Builtin builtin) {
+    for (Kind& k : kinds) {
+        if (k.name != name) continue;
+        if (*k.type != type) {
+            LogError("AssetKinds: \"" + std::string(name) + "\" is the kind of another type");
+            return false;
+        }
+        k.builtin = std::move(builtin);
+        return true;
+    }
+    LogError("AssetKinds: built-ins for \"" + std::string(name) + "\" before its loader was registered");
+    return false;
 }
 
 void AssetKinds::Remove(std::string_view name) {

@@ -133,7 +133,7 @@ std::shared_ptr<const void> Content::AssetFor(const AssetKinds::Kind& kind, cons
     std::string error;
     std::shared_ptr<const void> object;
     try {
-        object = kind.load(file, error);
+        object = kind.load(file, *this, error);
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -143,6 +143,22 @@ std::shared_ptr<const void> Content::AssetFor(const AssetKinds::Kind& kind, cons
     }
     assets[key] = object;
     return object;
+}
+
+std::shared_ptr<const void> Content::LoadAsset(std::string_view kindName, const std::type_info& type,
+                                              std::string_view nameOrPath, std::string& problem) {
+    const AssetKinds::Kind* kind = AssetKinds::Get().Find(kindName);
+    if (!kind || *kind->type != type) {
+        problem = "no loader is registered for " + std::string(kindName) + " assets";
+        return nullptr;
+    }
+    if (kind->builtin)
+        if (std::shared_ptr<const void> made = kind->builtin(nameOrPath)) return made;
+    if (std::string p = ContentPath::Problem(nameOrPath); !p.empty()) {
+        problem = "\"" + std::string(nameOrPath) + "\": " + p;
+        return nullptr;
+    }
+    return AssetFor(*kind, std::string(nameOrPath), problem);
 }
 
 LoadResult<Template> Content::LoadTemplate(std::string_view path) {

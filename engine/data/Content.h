@@ -42,6 +42,16 @@ public:
     // The same, with every problem of the file on its own line; empty when it loads.
     std::vector<std::string> CheckAll(std::string_view path);
 
+    // An asset of T's kind by a built-in name of the kind or a content path, loaded once and
+    // shared; null with `problem` saying why (a path that leaves the folder, a missing or bad
+    // file). Asset loaders use it for the assets their files name.
+    template <class T>
+    std::shared_ptr<const T> LoadAsset(std::string_view nameOrPath, std::string& problem) {
+        return std::static_pointer_cast<const T>(LoadAsset(AssetTraits<T>::kind, typeid(T), nameOrPath, problem));
+    }
+    std::shared_ptr<const void> LoadAsset(std::string_view kind, const std::type_info& type, std::string_view nameOrPath,
+                                          std::string& problem);
+
     // Files read and parsed so far (each at most once while it stays cached).
     size_t FilesParsed() const { return filesParsed; }
 

@@ -529,6 +529,13 @@ void TemplateParser::ReadAsset(AssetHandle& asset, const json& value, const Json
     } else if (!value.is_string()) {
         Fail(where, "expected a " + kindName + " path, {\"" + kindName + "\": path} or null" + Got(value));
     }
+    if (kind->builtin && p->is_string()) {
+        const std::string& name = p->get_ref<const std::string&>();
+        if (std::shared_ptr<const void> made = kind->builtin(name)) {
+            asset.Assign(name, std::move(made));
+            return;
+        }
+    }
     std::string file = ReadContentPath(*p, at);
     std::string problem;
     std::shared_ptr<const void> object = content.AssetFor(*kind, file, problem);

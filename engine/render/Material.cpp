@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/data/AssetKinds.h"
+#include "engine/data/Content.h"
 #include "engine/data/ContentPath.h"
 #include "engine/render/TextureLibrary.h"
 
@@ -30,11 +31,6 @@ std::string Material::GetTag(std::string_view tag, std::string_view fallback) co
     for (const MaterialTag& t : tags)
         if (t.name == tag) return t.value;
     return std::string(fallback);
-}
-
-const Texture* Material::texture() const {
-    if (mainTexture.empty()) return nullptr;
-    return TextureLibrary::Get().Find(mainTexture).get();
 }
 
 namespace {
@@ -86,7 +82,7 @@ struct MaterialReader {
 
 }  // namespace
 
-std::shared_ptr<Material> Material::FromJsonText(std::string_view text, std::string& error) {
+std::shared_ptr<Material> Material::FromJsonText(std::string_view text, std::string& error, Content* content) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
@@ -106,10 +102,20 @@ std::shared_ptr<Material> Material::FromJsonText(std::string_view text, std::str
         } else if (key == "color") {
             ok = r.ReadColor(value, at, m->color);
         } else if (key == "mainTexture") {
-            ok = r.ReadString(value, at, m->mainTexture);
-            if (ok && !m->mainTexture.empty() && !TextureLibrary::IsBuiltin(m->mainTexture)) {
-                std::string problem = ContentPath::Problem(m->mainTexture);
-                if (!problem.empty()) {
+            std::string name;
+            ok = r.ReadString(value, at, name);
+            if (ok && !name.empty()) {
+                std::string problem;
+                std::shared_ptr<const Texture> texture;
+                if (TextureLibrary::IsBuiltin(name))
+                    texture = TextureLibrary::Get().Find(name);
+                else if (content)
+                    texture = content->LoadAsset<Texture>(name, problem);
+                else if (problem = ContentPath::Problem(name); problem.empty())
+                    problem = "a texture file needs the content folder (built-in pictures only here)";
+                if (texture) {
+                    m->mainTexture.Set(name, std::move(texture));
+                } else {
                     r.error = at + ": " + problem;
                     ok = false;
                 }
@@ -148,7 +154,7 @@ std::shared_ptr<Material> Material::FromJsonText(std::string_view text, std::str
     return m;
 }
 
-std::shared_ptr<Material> Material::LoadFile(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<Material> Material::LoadFile(const std::filesystem::path& file, Content& content, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the file";
@@ -156,7 +162,7 @@ std::shared_ptr<Material> Material::LoadFile(const std::filesystem::path& file, 
     }
     std::stringstream text;
     text << in.rdbuf();
-    return FromJsonText(text.str(), error);
+    return FromJsonText(text.str(), error, &content);
 }
 
 FORGE_ASSET_KIND(Material, &Material::LoadFile);

@@ -8,10 +8,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
+#include "engine/data/Asset.h"
+#include "engine/render/Texture.h"
 
 namespace forge {
 
-class Texture;
+class Content;
 
 enum class Shading { Lambert, Unlit };
 FORGE_ENUM(Shading, Lambert, Unlit)
@@ -38,7 +40,7 @@ public:
 
     std::string name;
     Color color = Color::White();
-    std::string mainTexture;  // a TextureLibrary name; empty for none
+    Asset<Texture> mainTexture;  // a texture file or built-in picture; unset for none
     Vector2 mainTextureOffset{0, 0};
     Vector2 mainTextureScale{1, 1};
     Shading shading = Shading::Lambert;
@@ -50,18 +52,20 @@ public:
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
     // A material file (JSON, every member optional, unknown members refused):
     //   { "name": "Squad blue", "color": [0.2, 0.45, 1, 1] or "#3373ffff",
-    //     "mainTexture": "dashes", "mainTextureOffset": [0, 0], "mainTextureScale": [4, 1],
-    //     "shading": "Lambert" | "Unlit", "tags": { "RenderType": "Opaque" } }
+    //     "mainTexture": "dashes" or "textures/road.png", "mainTextureOffset": [0, 0],
+    //     "mainTextureScale": [4, 1], "shading": "Lambert" | "Unlit", "tags": { "RenderType": "Opaque" } }
+    // The texture is a built-in picture or an image of the content folder, loaded through it
+    // with its path checks; without a content folder only built-in pictures can be named.
     // Null with `error` naming the JSON path and what was expected.
-    static std::shared_ptr<Material> LoadFile(const std::filesystem::path& file, std::string& error);
-    static std::shared_ptr<Material> FromJsonText(std::string_view text, std::string& error);
+    static std::shared_ptr<Material> LoadFile(const std::filesystem::path& file, Content& content, std::string& error);
+    static std::shared_ptr<Material> FromJsonText(std::string_view text, std::string& error, Content* content = nullptr);
 
     // Sets or replaces a tag; an empty value removes it.
     void SetOverrideTag(std::string_view tag, std::string_view value);
     // The tag's value, or `fallback` when the material has no such tag.
     std::string GetTag(std::string_view tag, std::string_view fallback = "") const;
-    // The texture named by mainTexture, or null.
-    const Texture* texture() const;
+    // The texture of mainTexture, or null.
+    const Texture* texture() const { return mainTexture.Get(); }
     bool IsTransparent() const { return color.a < 0.999f; }
 
     template <class V>

@@ -196,7 +196,7 @@ void ParticleSystem::Collect(const ViewInfo& view, DrawList& out) const {
         const Vector3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
         out.AddQuad(corners, uvs, c);
     }
-    const Texture* tex = texture.empty() ? sharedMaterial()->texture() : TextureLibrary::Get().Find(texture).get();
+    const Texture* tex = texture ? texture.Get() : sharedMaterial()->texture();
     AddTriangles(out, first, static_cast<uint32_t>(out.vertices.size()) - first, bounds().center, view, tex);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace forge {
 
@@ -69,7 +70,8 @@ public:
     int maxParticles = 1000;
     float endSize = 1;     // size multiplier reached at the end of a particle's life
     bool fadeOut = true;   // alpha falls to 0 over the last part of a particle's life
-    std::string texture = "disc";  // TextureLibrary name of each particle's picture
+    // Each particle's picture: a built-in one or an image file; unset takes the material's.
+    Asset<Texture> texture = TextureLibrary::Builtin("disc");
     int randomSeed = 0;
 
     void Play();

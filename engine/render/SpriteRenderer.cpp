@@ -41,7 +41,7 @@ void SpriteRenderer::Collect(const ViewInfo& view, DrawList& out) const {
     float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
     const Vector2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    const Texture* texture = sprite.empty() ? sharedMaterial()->texture() : TextureLibrary::Get().Find(sprite).get();
+    const Texture* texture = sprite ? sprite.Get() : sharedMaterial()->texture();
     uint32_t first = out.AddQuad(corners, uvs, FinalColor());
     AddTriangles(out, first, 6, transform().position(), view, texture);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "engine/data/Asset.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace forge {
 
@@ -11,7 +13,7 @@ namespace forge {
 // Always blended and unlit.
 class SpriteRenderer : public Renderer {
 public:
-    std::string sprite;  // TextureLibrary name; empty draws a plain coloured quad
+    Asset<Texture> sprite;  // a built-in picture or an image file; unset draws the material's texture
     bool flipX = false;
     bool flipY = false;
     Vector2 size{1, 1};

@@ -1,14 +1,11 @@
 #include "engine/render/TextureLibrary.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
-#include "engine/core/Log.h"
-#include "engine/data/ContentPath.h"
+#include "engine/data/AssetKinds.h"
 
 namespace forge {
 
@@ -34,7 +31,7 @@ float Smooth(float edge0, float edge1, float x) {
     return t * t * (3 - 2 * t);
 }
 
-std::shared_ptr<Texture> Builtin(std::string_view name) {
+std::shared_ptr<Texture> Make(std::string_view name) {
     if (name == "white") return Make("white", 4, 4, [](float, float) { return std::pair{1.0f, 1.0f}; });
     if (name == "square") return Make("square", 4, 4, [](float, float) { return std::pair{1.0f, 1.0f}; });
     if (name == "disc")
@@ -89,31 +86,25 @@ bool TextureLibrary::IsBuiltin(std::string_view name) {
 }
 
 std::shared_ptr<const Texture> TextureLibrary::Find(std::string_view name) {
-    if (name.empty()) return nullptr;
+    if (!IsBuiltin(name)) return nullptr;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    std::string key(name);
-    std::shared_ptr<const Texture> t = IsBuiltin(name) ? Builtin(name) : Load(key);
-    cache.emplace(key, t);  // a failed name is remembered too, so it is reported once
+    std::shared_ptr<const Texture> t = Builtin(name).Shared();
     return t;
 }
 
-std::shared_ptr<const Texture> TextureLibrary::Load(const std::string& name) {
-    if (std::string problem = ContentPath::Problem(name); !problem.empty()) {
-        LogError("texture \"" + name + "\": " + problem);
-        return nullptr;
+Asset<Texture> TextureLibrary::Builtin(std::string_view name) {
+    TextureLibrary& lib = Get();
+    auto it = lib.cache.find(name);
+    if (it == lib.cache.end()) {
+        std::shared_ptr<const Texture> made = Make(name);
+        if (!made) return {};
+        it = lib.cache.emplace(std::string(name), std::move(made)).first;
     }
-    std::string path = (std::filesystem::path(contentRoot) / name).string();
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        LogError("texture \"" + name + "\": cannot read " + path + " (" + stbi_failure_reason() + ")");
-        return nullptr;
-    }
-    auto t = std::make_shared<Texture>(name, w, h);
-    std::copy(data, data + static_cast<size_t>(w) * h * 4, t->pixels.begin());
-    stbi_image_free(data);
-    return t;
+    return Asset<Texture>(it->first, it->second);
 }
+
+FORGE_ASSET_KIND(Texture, &Texture::LoadFile);
+FORGE_ASSET_BUILTINS(Texture, [](std::string_view name) { return TextureLibrary::Get().Find(name); });
 
 }  // namespace forge

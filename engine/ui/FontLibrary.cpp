@@ -6,36 +6,30 @@
 #include <imgui.h>
 
 #include "engine/core/Log.h"
-
-#ifndef FORGE_CONTENT_DIR
-#define FORGE_CONTENT_DIR "content"
-#endif
+#include "engine/data/Content.h"
 
 namespace forge {
 
 namespace {
-// Latin-1 covers the game's texts (names, "×", "€" aside); a few symbols hints and prices use.
+// The scripts players' names and translated texts come in, and the symbols hints and prices use.
 const ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
-    0x2013, 0x2014,  // dashes
-    0x2026, 0x2026,  // ellipsis
+    0x0020, 0x017F,  // Basic Latin, Latin-1 Supplement, Latin Extended-A
+    0x0370, 0x03FF,  // Greek
+    0x0400, 0x04FF,  // Cyrillic
+    0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
     0x20AC, 0x20AC,  // euro sign
-    0x2190, 0x2193,  // arrows
+    0x2190, 0x21FF,  // arrows
+    0x2713, 0x2717,  // check and cross marks
     0,
 };
 // Baked sizes: the overlay's small size, then steps of two so the nearest one above is never
 // more than twice the wanted size.
-const float kRegularSizes[] = {16, 32, 64, 96};
+const float kRegularSizes[] = {16, 32, 64};
 const float kBoldSizes[] = {24, 48, 96};
 
-bool Readable(const std::string& path) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
 }  // namespace
+
+const unsigned short* FontLibrary::GlyphRanges() { return kGlyphRanges; }
 
 FontLibrary& FontLibrary::Get() {
     static FontLibrary library;
@@ -45,14 +39,50 @@ FontLibrary& FontLibrary::Get() {
 FontLibrary::FontLibrary() = default;
 FontLibrary::~FontLibrary() { IM_DELETE(atlas); }
 
-std::vector<std::string> FontLibrary::CandidatePaths(bool boldFace) {
-    const char* file = boldFace ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    return {std::string(FORGE_CONTENT_DIR) + "/fonts/" + file, std::string("/usr/share/fonts/truetype/dejavu/") + file};
+bool FontLibrary::LoadFaces(Content& content) {
+    std::string problem;
+    std::shared_ptr<const Font> r = content.LoadAsset<Font>(kRegularFace, problem);
+    std::shared_ptr<const Font> b = r ? content.LoadAsset<Font>(kBoldFace, problem) : nullptr;
+    if (!r || !b) {
+        LogError("fonts: " + problem + "; text uses the built-in font");
+        return false;
+    }
+    return UseFaces(std::move(r), std::move(b));
+}
+
+bool FontLibrary::UseFaces(std::shared_ptr<const Font> regularIn, std::shared_ptr<const Font> boldIn) {
+    auto same = [](const std::shared_ptr<const Font>& a, const std::shared_ptr<const Font>& b) {
+        return a == b || (a && b && a->bytes == b->bytes);
+    };
+    if (same(regularIn, regularFace) && same(boldIn, boldFace)) return true;
+    if (users > 0) {
+        LogError("fonts: other faces cannot replace the ones text is being drawn with");
+        return false;
+    }
+    regularFace = std::move(regularIn);
+    boldFace = std::move(boldIn);
+    // Baked again from the new faces at the next use.
+    IM_DELETE(atlas);
+    atlas = nullptr;
+    built = false;
+    regular.clear();
+    bold.clear();
+    overlay = nullptr;
+    return true;
+}
+
+ImFontAtlas* FontLibrary::Acquire() {
+    ++users;
+    return Atlas();
+}
+
+void FontLibrary::Release() {
+    if (users > 0) --users;
 }
 
 bool FontLibrary::Ready() {
     if (!built) Build();
-    return fromFiles;
+    return fromFaces;
 }
 
 ImFontAtlas* FontLibrary::Atlas() {
@@ -64,31 +94,32 @@ void FontLibrary::Build() {
     built = true;
     atlas = IM_NEW(ImFontAtlas)();
     atlas->TexDesiredWidth = 2048;
-    auto find = [](bool boldFace) -> std::string {
-        for (const std::string& p : CandidatePaths(boldFace))
-            if (Readable(p)) return p;
-        return {};
-    };
-    std::string regularPath = find(false), boldPath = find(true);
-    auto add = [&](const std::string& path, float size, std::vector<Baked>& into) {
+    auto add = [&](const Font& face, float size, std::vector<Baked>& into) {
         ImFontConfig config;
+        // The bytes stay the Font's: the atlas only reads them while it bakes.
+        config.FontDataOwnedByAtlas = false;
         // Sub-pixel oversampling only pays off at small sizes; big glyphs would just fill the
         // atlas.
         config.OversampleH = size <= 24 ? 2 : 1;
         config.OversampleV = 1;
-        std::snprintf(config.Name, sizeof(config.Name), "%s %.0fpx", path.substr(path.rfind('/') + 1).c_str(), size);
-        if (ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), size, &config, kGlyphRanges))
+        std::snprintf(config.Name, sizeof(config.Name), "%s %.0fpx", face.name.c_str(), size);
+        void* data = const_cast<uint8_t*>(face.bytes.data());
+        if (ImFont* font = atlas->AddFontFromMemoryTTF(data, static_cast<int>(face.bytes.size()), size, &config,
+                                                       kGlyphRanges))
             into.push_back({size, font});
     };
-    if (!regularPath.empty())
-        for (float s : kRegularSizes) add(regularPath, s, regular);
-    if (!boldPath.empty())
-        for (float s : kBoldSizes) add(boldPath, s, bold);
+    if (regularFace)
+        for (float s : kRegularSizes) add(*regularFace, s, regular);
+    if (const Font* b = boldFace ? boldFace.get() : regularFace.get())
+        for (float s : kBoldSizes) add(*b, s, bold);
     if (regular.empty() && !bold.empty()) regular = bold;
     if (bold.empty() && !regular.empty()) bold = regular;
-    fromFiles = !regular.empty();
-    if (!fromFiles) {
-        LogError("DejaVu Sans not found (install fonts-dejavu-core): text uses the built-in font");
+    fromFaces = !regular.empty();
+    if (!fromFaces) {
+        if (!regularFace)
+            LogDebug("fonts: no faces were given; text uses the built-in font");
+        else
+            LogError("fonts: the faces could not be baked; text uses the built-in font");
         ImFont* fallback = atlas->AddFontDefault();
         regular = bold = {{13, fallback}};
     }

@@ -14,7 +14,7 @@ namespace forge {
 
 ImGuiLayer::ImGuiLayer() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context = ImGui::CreateContext(FontLibrary::Get().Atlas());
+    context = ImGui::CreateContext(FontLibrary::Get().Acquire());
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the overlay's window layout is not worth a file in the working folder
@@ -45,6 +45,7 @@ ImGuiLayer::~ImGuiLayer() {
         platform->Shutdown();
     }
     ImGui::DestroyContext(context);
+    FontLibrary::Get().Release();
 }
 
 void ImGuiLayer::MakeCurrent() const { ImGui::SetCurrentContext(context); }

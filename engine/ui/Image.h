@@ -2,6 +2,8 @@
 #include <string>
 
 #include "engine/core/Reflect.h"
+#include "engine/data/Asset.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
 namespace forge {
@@ -27,9 +29,10 @@ FORGE_ENUM(FillOrigin, Bottom, Right, Top, Left)
 //     { "type": "Image", "shape": "Ring", "fillMethod": "Radial", "fillOrigin": "Top", "fillAmount": 0.25 }
 class Image : public Graphic {
 public:
-    // A TextureLibrary name (built-in "circle", "ring", "disc", ... or a PNG under content/);
-    // empty for a plain shape. Drawn in window mode; headless it only takes up its rect.
-    std::string sprite;
+    // A texture (a built-in picture such as "circle", "ring", "disc", or an image file of the
+    // content folder); unset for a plain shape. Drawn in window mode; headless it only takes up
+    // its rect.
+    Asset<Texture> sprite;
     ImageShape shape = ImageShape::Rectangle;
     // Rounding of a Rectangle's corners as a fraction of its shorter side: 0 square, 0.5 a pill.
     float cornerRadius = 0;

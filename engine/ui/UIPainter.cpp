@@ -200,8 +200,8 @@ void UIPainter::PaintImage(const Image& image, const PixelRect& rectIn, Mapper& 
     PixelRect rect = rectIn;
     void* texture = nullptr;
     float aspect = 0;  // width over height to keep, 0 for none
-    if (!image.sprite.empty()) {
-        if (auto tex = TextureLibrary::Get().Find(image.sprite)) {
+    if (image.sprite) {
+        if (const Texture* tex = image.sprite.Get()) {
             if (target.textureId) texture = target.textureId(*tex);
             if (tex->height > 0) aspect = static_cast<float>(tex->width) / static_cast<float>(tex->height);
         }

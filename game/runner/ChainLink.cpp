@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/tween/Tween.h"
+#include "game/core/GameManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/services/ReactionsManager.h"
 
@@ -27,6 +28,7 @@ void ChainLink::Cut() {
     if (!inChain) return;
     runner->RemoveBody(gameObject(), CutDelay);
     forge::Tween::Scale(transform(), 0.0f, CutDelay, forge::Ease::InBack);
+    if (GameManager* gm = GameManager::inst.Get()) gm->PlaySound(std::string("PowerDown"));
     if (ReactionsManager* reactions = ReactionsManager::init.Get())
         reactions->EmojyType(false, transform().position() + forge::Vec3::up * 1.5f);
 }

@@ -10,7 +10,7 @@ void GateScript::OnEnable() { SetGateVisual(); }
 
 void GateScript::SetGateVisual() {
     std::string prefix;
-    const std::string* icon = &SoldiersSprite;
+    const forge::Asset<forge::Texture>* icon = &SoldiersSprite;
     switch (Type) {
         case GateType::Weapon:
             if (UpgradeArrow) {

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/TextMesh.h"
 
@@ -26,8 +27,8 @@ public:
     forge::Color NegativeColor{1.0f, 0.3f, 0.3f, 0.55f};
     forge::Ref<forge::GameObject> UpgradeArrow;
     forge::Ref<forge::SpriteRenderer> GateSpriteIcon;
-    std::string SoldiersSprite = "disc";
-    std::string WeaponSprite = "arrow";
+    forge::Asset<forge::Texture> SoldiersSprite = forge::TextureLibrary::Builtin("disc");
+    forge::Asset<forge::Texture> WeaponSprite = forge::TextureLibrary::Builtin("arrow");
     bool AutoUnactive = false;
     forge::Ref<forge::BoxCollider> Collider;
 

@@ -81,10 +81,8 @@ TEST(AudioMixer, PitchHalfInterpolatesBetweenFramesAndLastsTwiceAsLong) {
 }
 
 TEST(AudioMixer, PitchTwoIsAnOctaveUp) {
-    std::vector<uint8_t> wav = audiotest::WavBytes(1, 44100, 0.5, 441);
-    std::string error;
-    auto clip = AudioClip::LoadWav(wav, "sine", error);
-    ASSERT_TRUE(clip) << error;
+    auto clip = audiotest::SineClip(1, 44100, 0.5, 441);
+    ASSERT_TRUE(clip);
     AudioMixer plain, octave;
     plain.Start(1, clip, {1, 1, false});
     octave.Start(1, clip, {1, 2, false});

@@ -41,6 +41,14 @@ inline std::vector<uint8_t> WavBytes(int channels, int rate, double seconds, dou
     return forge::WavWriter::Encode(Sine(channels, rate, seconds, hz), channels, rate);
 }
 
+// The same sine as a clip made in code, at `rate` (resampled to the mixer's).
+inline std::shared_ptr<const forge::AudioClip> SineClip(int channels, int rate, double seconds, double hz) {
+    std::vector<int16_t> pcm = Sine(channels, rate, seconds, hz);
+    std::vector<float> samples(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    return forge::AudioClip::FromSamples("sine", std::move(samples), channels, rate);
+}
+
 // Upward zero crossings of one channel, a frequency estimate that needs no FFT.
 inline int UpCrossings(std::span<const float> interleaved, int channels, int channel) {
     int count = 0;

@@ -5,7 +5,8 @@
 
 #include "TestWindow.h"
 #include "XvfbServer.h"
-#include "engine/anim/Animator.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine//anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -79,7 +80,7 @@ struct Demo {
         outline.loop = true;
         outline.SetWidth(0.15f);
         outline.textureMode = LineTextureMode::Tile;
-        outline.material().mainTexture = "dashes";
+        outline.material().mainTexture = TextureLibrary::Builtin("dashes");
         outline.material().mainTextureScale = {2, 1};
 
         GameObject& burst = world.CreateGameObject("Confetti");
@@ -95,7 +96,7 @@ struct Demo {
         confetti->gravityModifier = 0.6f;
         confetti->shapeAngle = 40;
         confetti->colorMode = ParticleColorMode::RandomHue;
-        confetti->texture = "square";
+        confetti->texture = TextureLibrary::Builtin("square");
         confetti->Play();
     }
 };

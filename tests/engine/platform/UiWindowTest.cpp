@@ -6,12 +6,15 @@
 
 #include "TestWindow.h"
 #include "XvfbServer.h"
-#include "engine/core/Input.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine//core/Input.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/data/Content.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -36,6 +39,8 @@ protected:
     void SetUp() override {
         std::string why;
         if (!rendertest::XvfbServer::Ensure(why)) GTEST_SKIP() << "no X display for window tests: " << why;
+        forge::Content content(FORGE_CONTENT_DIR);
+        ASSERT_TRUE(FontLibrary::Get().LoadFaces(content));
         world = std::make_unique<World>();
         if (!rendertest::OpenTestWindow(*world)) GTEST_SKIP() << "no window could be opened on this display";
         auto script = std::make_unique<ScriptedInput>();
@@ -86,7 +91,7 @@ protected:
         GameObject& coin = add("Coin");
         coin.AddComponent<ScreenRect>().Anchor({0.27f, 0.62f}).Size({0.09f, 0.09f}, ScreenUnit::WidthFraction);
         auto& coinImage = coin.AddComponent<Image>();
-        coinImage.sprite = "circle";  // a built-in texture, drawn through the sprite path
+        coinImage.sprite = TextureLibrary::Builtin("circle");  // a built-in texture, drawn through the sprite path
         coinImage.color = {1.0f, 0.8f, 0.15f, 1};
         coinImage.preserveAspect = true;
 

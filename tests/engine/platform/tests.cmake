@@ -1,2 +1,3 @@
 # Window tests start their own Xvfb when DISPLAY is unset; stb_image reads screenshots back.
-set(FORGE_TEST_LIBS forge::platform forge::spline)
+# The content test compares the committed sounds with the generator's recipes.
+set(FORGE_TEST_LIBS forge::platform forge::spline soundgen_recipes)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine//core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/LineRenderer.h"
 
@@ -67,7 +68,7 @@ TEST_F(Lines, TextureCoordinatesStretchOrTileAlongTheLine) {
 
 TEST_F(Lines, TheMaterialsTextureOffsetSlidesThePattern) {
     line.SetPositions({{0, 0, 0}, {2, 0, 0}});
-    line.material().mainTexture = "arrow";
+    line.material().mainTexture = TextureLibrary::Builtin("arrow");
     line.material().mainTextureOffset = {1.5f, 1};
     line.Collect(view, list);
     ASSERT_EQ(list.transparent.size(), 1u);

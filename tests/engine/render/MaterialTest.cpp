@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine//core/World.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -95,7 +96,7 @@ TEST(MaterialDraws, ColourTintAndTextureReachTheDrawItem) {
     World world;
     auto& r = world.CreateGameObject("A").AddComponent<MeshRenderer>(MeshKind::Cube, Color(1, 0.5f, 1, 1));
     r.sharedMaterial()->color = Color(0.5f, 1, 1, 1);
-    r.sharedMaterial()->mainTexture = "stripes";
+    r.sharedMaterial()->mainTexture = TextureLibrary::Builtin("stripes");
     r.sharedMaterial()->mainTextureOffset = {0.25f, 1};
     DrawList list;
     r.Collect(ViewInfo{}, list);

@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "UiFixture.h"
@@ -75,12 +76,34 @@ protected:
     }
 };
 
-TEST_F(Drawing, FontsAreTheDejaVuFaces) {
-    ASSERT_TRUE(forge::FontLibrary::Get().Ready()) << "fonts-dejavu-core is not installed";
+TEST_F(Drawing, FontsAreTheContentFoldersFacesWithEveryScriptTheGameShows) {
+    forge::FontLibrary& fonts = forge::FontLibrary::Get();
+    ASSERT_TRUE(fonts.Ready()) << "the faces in content/fonts did not load";
     // Bold is wider than regular for the same text and size.
-    EXPECT_GT(forge::FontLibrary::Get().Measure("LEVEL 3", true, 40).x,
-              forge::FontLibrary::Get().Measure("LEVEL 3", false, 40).x);
-    EXPECT_NEAR(forge::FontLibrary::Get().Measure("LEVEL 3", true, 40).y, 40, 1);
+    EXPECT_GT(fonts.Measure("LEVEL 3", true, 40).x, fonts.Measure("LEVEL 3", false, 40).x);
+    EXPECT_NEAR(fonts.Measure("LEVEL 3", true, 40).y, 40, 1);
+    // Latin, Greek, Cyrillic and the arrows hints use, at every baked size of both faces.
+    const ImWchar wanted[] = {'A', 0x00E9, 0x0151, 0x03A9, 0x03B1, 0x0416, 0x044F, 0x2190, 0x2192, 0x21D0, 0x21D2};
+    for (bool bold : {false, true}) {
+        for (float size : {12.0f, 30.0f, 60.0f, 120.0f}) {
+            ImFont* font = fonts.Pick(bold, size);
+            ASSERT_NE(font, nullptr);
+            for (ImWchar c : wanted)
+                EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << "U+" << c << (bold ? " bold " : " ") << size;
+        }
+    }
+}
+
+TEST_F(Drawing, AContentFolderWithoutTheFacesIsSaidOnceAndTheFacesInUseStay) {
+    std::filesystem::path empty = std::filesystem::path(FORGE_TEST_BINARY_DIR) / "no_fonts_here";
+    std::filesystem::create_directories(empty);
+    forge::Content content(empty);
+    EXPECT_FALSE(forge::FontLibrary::Get().LoadFaces(content));
+    size_t said = 0;
+    for (const std::string& line : world.Logs().Lines()) said += line.find("fonts/DejaVuSans.ttf") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_TRUE(forge::FontLibrary::Get().Ready());
+    EXPECT_NE(forge::FontLibrary::Get().Pick(true, 40)->FindGlyphNoFallback(0x0416), nullptr);
 }
 
 TEST_F(Drawing, ButtonWithLabelDrawsItsShapeAndReadableText) {

@@ -7,9 +7,11 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/data/Content.h"
 #include "engine/data/EventList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenRect.h"
 #include "engine/ui/Text.h"
@@ -33,6 +35,9 @@ public:
 class UiWorld : public ::testing::Test {
 protected:
     explicit UiWorld(int width = 450, int height = 800) : world(Settings(width, height)) {
+        // The game's faces, as the program hands them over, before anything draws.
+        forge::Content content(FORGE_CONTENT_DIR);
+        forge::FontLibrary::Get().LoadFaces(content);
         canvasObject = &world.CreateGameObject("Canvas");
         canvas = &canvasObject->AddComponent<forge::Canvas>();
     }

@@ -7,6 +7,10 @@
 #include "engine/data/Content.h"
 #include "engine/data/ContentCheck.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/SavedValues.h"
 #include "game/demo/DemoCounter.h"
 #include "game/demo/DemoSpawner.h"
@@ -48,6 +52,40 @@ TEST(DemoScene, DropsCratesAndCountsThemThroughItsEventList) {
     forge::GameObject* lid = world.Find("Tower/Top/Lid");
     ASSERT_NE(lid, nullptr);  // the scene turns on the lid the tower prefab hides
     EXPECT_EQ(lid->tag, "Lid");
+}
+
+// Opened in a window the demo shows its objects: a camera frames every crate and the tower
+// over a lit ground, each drawn as boxes with their own material.
+TEST(DemoScene, ItsCameraFramesEveryObjectItShows) {
+    forge::Content content(FORGE_CONTENT_DIR);
+    forge::World world;
+    forge::LoadedScene scene = forge::LoadScene(world, content, "scenes/demo");
+    ASSERT_TRUE(scene) << scene.error;
+    world.StepFrames(2);
+    forge::RenderSystem* render = world.FindSystem<forge::RenderSystem>();
+    ASSERT_NE(render, nullptr);
+    forge::Camera* camera = render->MainCamera();
+    ASSERT_NE(camera, nullptr);
+    const std::vector<forge::GameObject*> crates = world.FindGameObjectsWithTag("Crate");
+    ASSERT_EQ(crates.size(), 5u);
+    const float w = static_cast<float>(world.screen().width), h = static_cast<float>(world.screen().height);
+    for (forge::GameObject* crate : crates) {
+        SCOPED_TRACE(crate->name);
+        forge::Vector3 s = camera->WorldToScreenPoint(crate->transform().position() + forge::Vector3(0, 0.5f, 0));
+        EXPECT_GT(s.z, 0);
+        EXPECT_GT(s.x, 0.05f * w);
+        EXPECT_LT(s.x, 0.95f * w);
+        EXPECT_GT(s.y, 0.05f * h);
+        EXPECT_LT(s.y, 0.95f * h);
+    }
+    forge::DrawList list;
+    render->BuildDrawList(*camera, list);
+    // Every crate's box, the lids that are on, and the ground.
+    EXPECT_GE(list.opaque.size(), 5u + 4u + 1u);
+    EXPECT_NE(world.FindObjectOfType<forge::Light>(), nullptr);
+    bool orange = false;
+    for (const forge::DrawItem& item : list.opaque) orange |= item.color.r > 0.85f && item.color.g < 0.6f && item.color.b < 0.3f;
+    EXPECT_TRUE(orange) << "the crates' material did not reach the draw list";
 }
 
 TEST(DemoScene, EveryDemoFileChecksClean) {

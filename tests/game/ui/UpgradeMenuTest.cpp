@@ -12,6 +12,7 @@
 #include "engine/tween/TweenAnimation.h"
 #include "game/core/Progress.h"
 #include "game/ui/UpgradeSystem.h"
+#include "tests/support/TempContentDir.h"
 
 using game::Progress;
 using game::UpgradeSystem;
@@ -205,9 +206,8 @@ TEST_F(UpgradeMenu, UnitsSharingANameAreEachBoughtWhileMoneyLasts) {
 }
 
 TEST(UpgradeLevels, SurviveARestart) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("tapforge-upgrades-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db");
-    std::filesystem::remove(file);
+    forge::test::TempContentDir folder{"tapforge-upgrades"};
+    const auto file = folder / "save.db";
     for (int run = 0; run < 2; ++run) {
         forge::World w;
         auto opened = forge::KeyValueStore::Open(file);
@@ -231,7 +231,6 @@ TEST(UpgradeLevels, SurviveARestart) {
             EXPECT_EQ(Progress::Money, 100 - 17 - 24);
         }
     }
-    std::filesystem::remove(file);
 }
 
 TEST_F(UpgradeMenu, TheFirstUnitsWorldLabelCountsDownThenTheLevelUpTweenPlays) {

@@ -162,9 +162,10 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
         {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
-        {[](auto& o) {
+        {[&](auto& o) {
              o.scene = "runner";
              o.level = 99;
+             o.recordPath = (dir / "never.rec").string();
          },
          "the scene 'runner' has levels 1 to "},
         {[](auto& o) {
@@ -181,6 +182,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(Run(o, &errors).exitCode, 2) << c.message;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
+        EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
     }
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }

@@ -9,6 +9,8 @@
 #include "engine/store/SavedValues.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
+#include "game/runner/PlayerScript.h"
+#include "game/squad/PlayerManager.h"
 #include "game/ui/UpgradeSystem.h"
 
 namespace {
@@ -94,5 +96,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, UpgradeMenuScene,
                                            SceneCase{"runner", "StartChain", "RunSpeed", 30},
                                            SceneCase{"stack", "Capacity", "WalkSpeed", 30}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// Levels bought before show in the level the next main menu makes, read by the level content.
+class BoughtLevels : public ::testing::Test {
+protected:
+    forge::Content content{FORGE_CONTENT_DIR};
+    std::unique_ptr<forge::World> world;
+
+    void Start(const std::string& scene, std::vector<std::pair<std::string, int>> stored) {
+        world = std::make_unique<forge::World>();
+        for (const auto& [key, level] : stored) world->GetSystem<forge::SavedValues>().Store().SetInt(key, level);
+        auto loaded = forge::LoadScene(*world, content, "scenes/" + scene);
+        ASSERT_TRUE(loaded) << loaded.error;
+        world->StepFrames(5);
+    }
+};
+
+TEST_F(BoughtLevels, TheSquadStartsBiggerAndBetterArmed) {
+    Start("squad", {});
+    ASSERT_TRUE(game::PlayerManager::init);
+    const size_t plain = game::PlayerManager::init->Soldiers.size();
+    const int plainWeapon = game::PlayerManager::init->CurrentWeaponIndex();
+
+    Start("squad", {{"StartSoldiers", 4}, {"Weapon", 3}});
+    ASSERT_TRUE(game::PlayerManager::init);
+    EXPECT_EQ(game::PlayerManager::init->Soldiers.size(), plain + 3);
+    EXPECT_EQ(game::PlayerManager::init->CurrentWeaponIndex(), plainWeapon + 2);
+}
+
+TEST_F(BoughtLevels, TheRunnersChainStartsLonger) {
+    Start("runner", {});
+    ASSERT_TRUE(game::PlayerScript::init);
+    const size_t plain = game::PlayerScript::init->Raw.size();
+    Start("runner", {{"StartChain", 3}});
+    ASSERT_TRUE(game::PlayerScript::init);
+    EXPECT_EQ(game::PlayerScript::init->Raw.size(), plain + 2);
+}
 
 }  // namespace

@@ -231,3 +231,36 @@ TEST(RunnerRecordings, EachLevelIsWonAndLevelTwoLostFromTheMainMenuTheSameWayEve
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinEffects, EveryModeSceneThrowsConfettiOnAWinAndLogsALoss) {
+    forge::Content content{FORGE_CONTENT_DIR};
+    for (const char* scene : {"squad", "stack", "runner"}) {
+        for (bool win : {true, false}) {
+            forge::World world;
+            auto loaded = forge::LoadScene(world, content, std::string("scenes/") + scene);
+            ASSERT_TRUE(loaded) << loaded.error;
+            world.Step();
+            forge::Transform* confetti = world.Find("CameraRig")->transform().Find(
+                "MainCameraHolder/CameraDistanceHolder/CameraShake/MainCamera/WinEffects/Confetti");
+            ASSERT_NE(confetti, nullptr) << scene;
+            EXPECT_FALSE(confetti->gameObject().activeSelf()) << scene << ": hidden until a win";
+            GameManager::inst->StartGame();
+            if (win) {
+                GameManager::inst->Win();
+            } else {
+                GameManager::inst->Lose();
+            }
+            world.StepFrames(3);
+            EXPECT_EQ(confetti->gameObject().activeSelf(), win) << scene;
+            EXPECT_EQ(world.Logs().Count("Lose"), win ? 0u : 1u) << scene;
+            if (win) {
+                EXPECT_GT(confetti->GetChild(0).gameObject().GetComponent<forge::ParticleSystem>()->particleCount(), 0)
+                    << scene;
+            }
+        }
+    }
+}
+
+}  // namespace

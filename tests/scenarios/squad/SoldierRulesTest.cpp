@@ -253,7 +253,7 @@ TEST_F(SquadScene, GatesDrawTheirSignNumberColourAndIcon) {
         gate.SetGateVisual();
         EXPECT_EQ(gate.GateTextDisplay->text, c.text);
         EXPECT_EQ(gate.GateRenderer->color, c.negative ? gate.NegativeColor : gate.PositiveColor);
-        EXPECT_EQ(gate.GateSpriteIcon->sprite, c.icon);
+        EXPECT_EQ(gate.GateSpriteIcon->sprite.Path(), c.icon);
         EXPECT_EQ(gate.UpgradeArrow->activeSelf(), c.arrow);
         if (c.arrow) {
             EXPECT_NEAR(gate.UpgradeArrow->transform().localEulerAngles().z, c.arrowZ, 1e-3f);

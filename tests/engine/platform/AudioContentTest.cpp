@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Content.h"
+#include "tests/support/TempContentDir.h"
 
 using namespace forge;
 
@@ -14,20 +15,16 @@ namespace {
 
 class ContentFolder {
 public:
-    ContentFolder() {
-        root = std::filesystem::path(::testing::TempDir()) /
-               ("forge_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
+    ContentFolder() : folder("forge-audio"), root(folder.Path()) {
         std::filesystem::create_directories(root / "sounds");
         std::filesystem::copy_file(std::filesystem::path(FORGE_CONTENT_DIR) / "sounds" / "win.wav", root / "sounds" / "win.wav");
     }
-    ~ContentFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    void Write(const std::string& path, const std::string& text) const {
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
+    void Write(const std::string& path, const std::string& text) const { folder.Write(path, text); }
+
+private:
+    forge::test::TempContentDir folder;
+
+public:
     std::filesystem::path root;
 };
 
@@ -61,7 +58,7 @@ TEST(AudioContent, ABrokenClipStopsTheLoadWithItsReason) {
     auto speaker = content.LoadTemplate("speaker.json");
     ASSERT_FALSE(speaker);
     EXPECT_NE(speaker.error.find("/components/0/clip: cannot load the clip"), std::string::npos) << speaker.error;
-    EXPECT_NE(speaker.error.find("truncated file: the RIFF header says 24 bytes, the file has 16"), std::string::npos)
+    EXPECT_NE(speaker.error.find("not a readable WAV file"), std::string::npos)
         << speaker.error;
 }
 

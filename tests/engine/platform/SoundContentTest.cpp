@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/audio/WavReader.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
 #include "tools/soundgen/SoundRecipes.h"
 
@@ -15,6 +15,19 @@ using namespace forge;
 namespace {
 
 const std::filesystem::path kSounds = std::filesystem::path(FORGE_CONTENT_DIR) / "sounds";
+
+// A shipped sound as the game reads it: mono at the mixer's rate, so no resampling touched its
+// 16-bit samples on the way.
+std::vector<int16_t> Pcm16(const std::string& file) {
+    std::string error;
+    auto clip = AudioClip::LoadFile(kSounds / file, error);
+    EXPECT_TRUE(clip) << error;
+    if (!clip) return {};
+    EXPECT_EQ(clip->channels(), 1);
+    std::vector<int16_t> out;
+    for (float v : clip->samples()) out.push_back(static_cast<int16_t>(std::lround(v * 32768.0f)));
+    return out;
+}
 
 TEST(SoundContent, EverySoundIsShippedShortSoftAndClickFree) {
     // The longest each may be; clicks, pops and shots stay under 0.3 s.
@@ -27,23 +40,20 @@ TEST(SoundContent, EverySoundIsShippedShortSoftAndClickFree) {
     const double minus6dB = std::pow(10.0, -6.0 / 20.0);
     for (const soundgen::SoundRecipes::Sound& sound : soundgen::SoundRecipes::MakeAll()) {
         SCOPED_TRACE(sound.name);
-        std::string error;
-        std::optional<WavData> wav = WavReader::ReadFile(kSounds / sound.file, error);
-        ASSERT_TRUE(wav) << error;
-        EXPECT_EQ(wav->channels, 1);
-        EXPECT_EQ(wav->sampleRate, 44100);
-        const double seconds = static_cast<double>(wav->Frames()) / wav->sampleRate;
+        std::vector<int16_t> samples;
+        ASSERT_NO_FATAL_FAILURE(samples = Pcm16(sound.file));
+        const double seconds = static_cast<double>(samples.size()) / 44100;
         ASSERT_TRUE(maxSeconds.count(sound.name));
         EXPECT_LE(seconds, maxSeconds.at(sound.name));
         EXPECT_GE(seconds, 0.03);
         int peak = 0;
-        for (int16_t s : wav->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_LE(peak / 32768.0, minus6dB);
         EXPECT_GT(peak / 32768.0, minus6dB / 4);  // soft, but heard
         // Faded at both ends: silent first and last samples, no jump in the first milliseconds.
-        EXPECT_EQ(wav->samples.front(), 0);
-        EXPECT_EQ(wav->samples.back(), 0);
-        for (size_t i = 1; i < 44; ++i) EXPECT_LT(std::abs(wav->samples[i] - wav->samples[i - 1]), 4000) << i;
+        EXPECT_EQ(samples.front(), 0);
+        EXPECT_EQ(samples.back(), 0);
+        for (size_t i = 1; i < 44; ++i) EXPECT_LT(std::abs(samples[i] - samples[i - 1]), 4000) << i;
     }
 }
 
@@ -51,13 +61,12 @@ TEST(SoundContent, CommittedFilesAreWhatTheGeneratorMakes) {
     uintmax_t total = 0;
     for (const soundgen::SoundRecipes::Sound& sound : soundgen::SoundRecipes::MakeAll()) {
         SCOPED_TRACE(sound.file + " (run scripts/make-sounds after changing a recipe)");
-        std::string error;
-        std::optional<WavData> wav = WavReader::ReadFile(kSounds / sound.file, error);
-        ASSERT_TRUE(wav) << error;
+        std::vector<int16_t> samples;
+        ASSERT_NO_FATAL_FAILURE(samples = Pcm16(sound.file));
         std::vector<int16_t> made = WavWriter::ToPcm16(sound.signal.ToFloat());
-        ASSERT_EQ(wav->samples.size(), made.size());
+        ASSERT_EQ(samples.size(), made.size());
         // One step of slack for a maths library that rounds differently.
-        for (size_t i = 0; i < made.size(); ++i) ASSERT_NEAR(wav->samples[i], made[i], 1) << "sample " << i;
+        for (size_t i = 0; i < made.size(); ++i) ASSERT_NEAR(samples[i], made[i], 1) << "sample " << i;
         total += std::filesystem::file_size(kSounds / sound.file);
     }
     EXPECT_LT(total, 1u << 20);

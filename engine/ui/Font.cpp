@@ -1,0 +1,59 @@
+#include "engine/ui/Font.h"
+
+#include <stb_truetype.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/data/AssetKinds.h"
+
+namespace forge {
+
+std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string name, std::string& error) {
+    // The tags a font file starts with: TrueType outlines (version 1.0 or 'true'), CFF outlines
+    // ('OTTO'). Anything else would only fail deep inside the glyph baker.
+    static const uint8_t kTrueType[4] = {0, 1, 0, 0};
+    bool known = bytes.size() >= 12 && (std::memcmp(bytes.data(), kTrueType, 4) == 0 ||
+                                        std::memcmp(bytes.data(), "true", 4) == 0 ||
+                                        std::memcmp(bytes.data(), "OTTO", 4) == 0);
+    if (!known) {
+        error = "not a TrueType or OpenType font";
+        return nullptr;
+    }
+    // The tables the glyph baker needs must be there: it stops the program on a font it cannot
+    // open, so that is found out here, with a message.
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&info, bytes.data(), offset) || stbtt_FindGlyphIndex(&info, 'A') == 0) {
+        error = "a font file whose tables cannot be read";
+        return nullptr;
+    }
+    auto font = std::make_shared<Font>();
+    font->name = std::move(name);
+    font->bytes = std::move(bytes);
+    return font;
+}
+
+std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read the file (" + ec.message() + ")";
+        return nullptr;
+    }
+    if (size > kMaxFileBytes) {
+        error = "the file has " + std::to_string(size) + " bytes; a font may have at most " + std::to_string(kMaxFileBytes);
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read the file";
+        return nullptr;
+    }
+    return FromBytes(std::move(bytes), file.filename().string(), error);
+}
+
+FORGE_ASSET_KIND(Font, &Font::LoadFile);
+
+}  // namespace forge
