@@ -74,6 +74,7 @@ private:
     bool activeSelfFlag = true;
     bool activeInHierarchy = true;
     bool destroyQueued = false;
+    bool inDestroyWalk = false;  // collected by the destroy walk now running over its tree
     bool constructing = false;  // made by Instantiate or a loader: hooks run once it is complete
 };
 

@@ -10,14 +10,26 @@
 namespace forge {
 
 void Transform::MarkDirty() {
+    // The node's own change always counts; its subtree's world poses change with it, and they
+    // count when they are next recomputed (see UpdateWorld and Version).
     ++version;
-    // A dirty transform always has a dirty subtree, so the walk stops at one already dirty.
-    if (dirty) {
-        for (Transform* c : children) c->MarkDirty();
-        return;
-    }
+    MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+    // A node is only made clean after its parent (UpdateWorld climbs first), so a dirty node
+    // always has a dirty subtree and the walk stops there: posing ten bones of a rig marks
+    // each node once per frame, whatever the order of the changes.
+    if (dirty) return;
     dirty = true;
-    for (Transform* c : children) c->MarkDirty();
+    for (Transform* c : children) c->MarkSubtreeDirty();
+}
+
+uint32_t Transform::Version() const {
+    // A child's pose may have changed through an ancestor; recomputing it is what counts that
+    // change, so a version read here is always that of a clean node.
+    if (dirty && parentTransform) UpdateWorld();
+    return version;
 }
 
 void Transform::UpdateWorld() const {
@@ -29,6 +41,7 @@ void Transform::UpdateWorld() const {
         worldMatrix = parentTransform->worldMatrix * local;
         worldRot = glm::normalize(parentTransform->worldRot * localRot);
         worldScale = parentTransform->worldScale * localScl;
+        ++version;
     } else {
         worldMatrix = local;
         worldRot = localRot;
@@ -86,6 +99,12 @@ void Transform::SetRotation(const Quaternion& q) {
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    localPos = p;
+    localRot = glm::normalize(q);
+    MarkDirty();
 }
 
 Vector3 Transform::forward() const { return rotation() * Vec3::forward; }

@@ -18,6 +18,7 @@ public:
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
     Vector3 localEulerAngles() const { return ToEuler(localRot); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
@@ -62,13 +63,14 @@ public:
     Transform* Find(std::string_view path) const;
 
     // Grows whenever the world pose changes (its own or an ancestor's); physics compares it to
-    // know when a body was moved by hand.
-    uint32_t Version() const { return version; }
+    // know when a body was moved by hand. Reading it brings a child's world pose up to date.
+    uint32_t Version() const;
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    void MarkSubtreeDirty();
     void UpdateWorld() const;
     void DetachFromParent();
 
@@ -79,10 +81,11 @@ private:
     std::vector<Transform*> children;
 
     mutable bool dirty = true;
+    bool childrenToSqueeze = false;  // children being freed leave the list in one pass
     mutable Matrix4 worldMatrix{1.0f};
     mutable Quaternion worldRot{1, 0, 0, 0};
     mutable Vector3 worldScale{1, 1, 1};
-    uint32_t version = 0;
+    mutable uint32_t version = 0;
 };
 
 }  // namespace forge

@@ -350,7 +350,7 @@ void World::RunDestroys() {
             list.erase(it);
         }
         if (!freed.empty()) {
-            for (GameObject* g : freed) g->transform().DetachFromParent();
+            Unlink(freed);
             std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued && o->transformComponent->destroyed; });
         }
     }
@@ -362,6 +362,7 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
     std::vector<Ref<Component>> all;
     for (GameObject* g : nodes) {
         g->destroyQueued = true;
+        g->inDestroyWalk = true;
         for (auto& c : g->components)
             if (!c->destroyed) all.emplace_back(c.get());
     }
@@ -378,12 +379,12 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
         Component* c = r.Get();
         if (c && c->awoken && !c->destroyed && c != &c->owner->transform()) c->OnDestroy();
     }
-    // Callbacks may have added children under the dying tree; they go with it.
+    // Callbacks may have added children under the dying tree; they go with it. The walk's
+    // mark tells them from the nodes already collected in constant time each.
     std::vector<GameObject*> again;
     CollectSubtree(root, again);
     for (GameObject* g : again) {
-        if (std::find(nodes.begin(), nodes.end(), g) == nodes.end()) {
-            std::vector<GameObject*> sub;
+        if (!g->inDestroyWalk) {
             g->transform().DetachFromParent();
             DestroyNow(*g, freed);
         }
@@ -397,6 +398,26 @@ void World::DestroyNow(GameObject& root, std::vector<GameObject*>& freed) {
             c->live = false;
         }
         freed.push_back(g);
+    }
+}
+
+void World::Unlink(const std::vector<GameObject*>& freed) {
+    // Only the freed nodes whose parent stays need leaving its list, and each parent's list is
+    // squeezed once: one by one, the children of a big level root would each search it.
+    std::vector<Transform*> parents;
+    for (GameObject* g : freed) {
+        Transform& t = g->transform();
+        Transform* p = t.parentTransform;
+        t.parentTransform = nullptr;
+        if (!p || p->destroyed) continue;
+        if (!p->childrenToSqueeze) {
+            p->childrenToSqueeze = true;
+            parents.push_back(p);
+        }
+    }
+    for (Transform* p : parents) {
+        p->childrenToSqueeze = false;
+        std::erase_if(p->children, [](const Transform* c) { return c->destroyed; });
     }
 }
 
@@ -586,32 +607,43 @@ void World::Step(float unscaledDelta) {
     t.deltaTime = dt * t.timeScale;
     if (recorder) t.unscaledDeltaTime = unscaledDelta;
 
+    PhaseClock clock(profile);
     // 1. input
     ApplyInput();
     t.unscaledDeltaTime = dt;
+    clock.Mark(FrameProfile::Input);
     // 2. Start of everything enabled since the last frame
     RunStarts();
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->EarlyUpdate();
+    clock.Mark(FrameProfile::Starts);
     // 3. fixed steps
-    RunFixedSteps();
+    RunFixedSteps(clock);
     // 4. Updates, then routines and delayed calls
     RunHook(HookList::Update, [](Component* c) { c->Update(); });
+    clock.Mark(FrameProfile::Updates);
     scheduler.ResumeAfterUpdate();
+    clock.Mark(FrameProfile::Routines);
     // 5. tweens and other per-frame systems
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->AfterUpdate();
+    clock.Mark(FrameProfile::Systems);
     // 6. LateUpdates
     RunHook(HookList::LateUpdate, [](Component* c) { c->LateUpdate(); });
+    clock.Mark(FrameProfile::LateUpdates);
     // 7. render
     if (rendering)
         for (size_t i = 0; i < systems.size(); ++i) systems[i]->Render();
+    clock.Mark(FrameProfile::Render);
     // 8. routines waiting for the end of the frame
     scheduler.ResumeEndOfFrame();
+    clock.Mark(FrameProfile::EndOfFrame);
     // 9. deferred destroys
     RunDestroys();
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->FrameEnd();
+    clock.Mark(FrameProfile::Destroys);
+    if (profile) ++profile->frames;
 }
 
-void World::RunFixedSteps() {
+void World::RunFixedSteps(PhaseClock& clock) {
     TimeState& t = timeState;
     fixedAccumulator += t.deltaTime;
     float frameDelta = t.deltaTime;
@@ -621,8 +653,11 @@ void World::RunFixedSteps() {
         t.inFixedStep = true;
         t.deltaTime = step;
         RunHook(HookList::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        clock.Mark(FrameProfile::FixedUpdates);
         for (size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep();
+        clock.Mark(FrameProfile::Physics);
         scheduler.ResumeAfterFixedStep();
+        clock.Mark(FrameProfile::Routines);
         t.fixedTime += step;
         t.inFixedStep = false;
         t.deltaTime = frameDelta;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Backends.h"
 #include "engine/core/Component.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -123,6 +124,9 @@ public:
     void StepFrames(int count);
     void StepSeconds(float seconds);
     bool rendering = false;  // window mode: run systems' Render
+    // Frames add their phases' times to `p` from now on (null: nothing is timed).
+    void SetProfile(FrameProfile* p) { profile = p; }
+    FrameProfile* Profile() const { return profile; }
 
     TimeState& time() { return timeState; }
     const TimeState& time() const { return timeState; }
@@ -186,9 +190,10 @@ private:
     void MergePending(HookListData& list, int index);
     void PurgeHooks();
     void RunStarts();
-    void RunFixedSteps();
+    void RunFixedSteps(PhaseClock& clock);
     void RunDestroys();
     void DestroyNow(GameObject& object, std::vector<GameObject*>& freed);
+    void Unlink(const std::vector<GameObject*>& freed);
     void CopyTree(const GameObject& src, GameObject& dst, std::unordered_map<uint32_t, Object*>& map,
                   std::vector<std::pair<Component*, const Component*>>& pairs);
     void ApplyInput();
@@ -222,6 +227,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue;
     bool hooksNeedPurge = false;
     double fixedAccumulator = 0.0;
+    FrameProfile* profile = nullptr;
 
     std::vector<std::unique_ptr<WorldSystem>> systems;
     // Indexed by a number each system class draws once per process: a look-up is an array read

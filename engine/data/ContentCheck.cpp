@@ -1,7 +1,13 @@
 #include "engine/data/ContentCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/data/AssetKinds.h"
 #include "engine/data/Content.h"
 #include "engine/data/ContentPath.h"
 
@@ -18,6 +24,36 @@ std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& f
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// True when a JSON file may be no template or scene at all: an object with none of the keys
+// that give a template, prefab instance or scene its shape ("name" alone says nothing: a
+// material has one too). Such a file may be an asset.
+bool LooksLikeAnAssetFile(const std::filesystem::path& file) {
+    static constexpr std::array<std::string_view, 11> kTemplateKeys = {
+        "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "prefab", "overrides",
+        "objects"};
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object() || document.empty()) return false;
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (std::find(kTemplateKeys.begin(), kTemplateKeys.end(), it.key()) != kTemplateKeys.end()) return false;
+    return true;
+}
+
+// Whether some registered asset kind (a material, say) loads the file.
+bool LoadsAsAnAsset(const std::filesystem::path& file, Content& content) {
+    for (const std::string& name : AssetKinds::Get().Names()) {
+        const AssetKinds::Kind* kind = AssetKinds::Get().Find(name);
+        if (!kind || !kind->load) continue;
+        std::string error;
+        try {
+            if (kind->load(file, content, error)) return true;
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -37,8 +73,10 @@ CheckReport CheckFiles(const std::filesystem::path& contentRoot, const std::vect
             return;
         }
         ++report.filesChecked;
-        for (std::string& problem : content.CheckAll(real.lexically_relative(root).generic_string()))
-            report.problems.push_back(std::move(problem));
+        std::vector<std::string> problems = content.CheckAll(real.lexically_relative(root).generic_string());
+        // A folder holds asset files beside templates: a material is checked by its own loader.
+        if (!problems.empty() && LooksLikeAnAssetFile(real) && LoadsAsAnAsset(real, content)) return;
+        for (std::string& problem : problems) report.problems.push_back(std::move(problem));
     };
     for (const std::string& file : files) {
         std::filesystem::path real = std::filesystem::canonical(file, ec);

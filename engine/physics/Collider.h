@@ -92,6 +92,8 @@ private:
     bool shapeDirty = true;   // a dimension changed since `shape` was built
     bool ignoresBody = false; // its alone object skips its own body's compound
     bool listenersValid = false;
+    bool quiet = false;        // no component hears its contacts, as of quietEpoch
+    uint32_t quietEpoch = 0;
 };
 
 }  // namespace forge

@@ -3,9 +3,9 @@
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -24,7 +24,8 @@ namespace {
 // depend on which way it rounds.
 constexpr float kTriggerTouch = 1e-3f;
 // Solid pairs count as touching a little further out: a body resting on the floor hovers
-// around zero, and a tight test would flicker enter/exit.
+// around zero, and a tight test would flicker enter/exit. Points the solver acted on in the
+// step count too (see Collect).
 constexpr float kSolidSlop = 0.01f;
 
 // Solid colliders with a body are its compound children; only a dynamic one makes contacts.
@@ -55,6 +56,7 @@ void ContactTracker::AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t 
                               const RawPoint* point) {
     bool swap = k0 > k1;
     Found f{swap ? k1 : k0, swap ? k0 : k1, swap ? c1 : c0, swap ? c0 : c1,
+            swap ? objects[1] : objects[0], swap ? objects[0] : objects[1],
             static_cast<uint32_t>(points.size()), 0, trigger};
     if (point) {
         RawPoint p = *point;
@@ -78,6 +80,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        objects[0] = o0;
+        objects[1] = o1;
         bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
 
         if (o0->getUserIndex() == kAloneObject && o1->getUserIndex() == kAloneObject) {
@@ -94,11 +98,18 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             continue;
         }
 
+        // Two sleepers nobody hears: Bullet did not look at them, and neither do we (Diff
+        // carries their pairs over).
+        if (!trigger && !o0->isActive() && !o1->isActive() && Quiet(*o0) && Quiet(*o1)) continue;
+
         // A body's compound on one side at least: each point names the child it touches.
         float limit = trigger ? kTriggerTouch : kSolidSlop;
         for (int p = 0; p < count; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > limit) continue;
+            // A point the solver pushed on touched in this step, however far apart it was
+            // found before the step: a plain shape meets a fast body at its surface (Bullet
+            // stops it there) instead of letting it sink in first.
+            if (pt.getDistance() > limit && !(pt.getAppliedImpulse() > 0)) continue;
             Collider* c0 = Resolve(o0, pt.m_index0);
             Collider* c1 = Resolve(o1, pt.m_index1);
             if (!c0 || !c1) continue;
@@ -110,6 +121,16 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                 continue;
             }
             if (!Dynamic(b0) && !Dynamic(b1)) continue;
+            // Points are kept only for a pair that a component hears: a resting pile nobody
+            // listens to is one entry per pair, with no points to merge or copy.
+            if (Quiet(*c0) && Quiet(*c1)) {
+                bool swap = c0->CreationIndex() > c1->CreationIndex();
+                const Collider* lo = swap ? c1 : c0;
+                const Collider* hi = swap ? c0 : c1;
+                bool again = !found.empty() && found.back().a == lo && found.back().b == hi && !found.back().trigger;
+                if (!again) AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, nullptr);
+                continue;
+            }
             RawPoint raw{bt::FromBt(pt.getPositionWorldOnA()), bt::FromBt(pt.getPositionWorldOnB()),
                          bt::FromBt(pt.m_normalWorldOnB), pt.getDistance()};
             AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, &raw);
@@ -120,11 +141,14 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 }
 
 void ContactTracker::Merge() {
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    auto before = [](const Found& x, const Found& y) {
         if (x.ka != y.ka) return x.ka < y.ka;
         if (x.kb != y.kb) return x.kb < y.kb;
         return x.firstPoint < y.firstPoint;
-    });
+    };
+    // Bullet keeps its manifolds in a stable order from step to step, so the list often comes
+    // sorted already.
+    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     eventPoints.clear();
     size_t write = 0;
     for (size_t read = 0; read < found.size();) {
@@ -146,7 +170,8 @@ void ContactTracker::Diff() {
     next.clear();
     events.clear();
     auto enter = [&](const Found& f) {
-        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.trigger, false, false, false});
+        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, listenerEpoch, f.trigger, !f.trigger && Quiet(*f.a) && Quiet(*f.b),
+                            false, false, false});
         ++f.a->contactCount;
         ++f.b->contactCount;
         ++activeCount;
@@ -173,15 +198,25 @@ void ContactTracker::Diff() {
             order = p.ka != f.ka ? (p.ka < f.ka ? -1 : 1) : p.kb != f.kb ? (p.kb < f.kb ? -1 : 1) : 0;
         }
         if (order < 0) {
-            exit(active[i++]);
+            const Pair& p = active[i++];
+            if (Asleep(p))
+                next.push_back(p);
+            else
+                exit(p);
         } else if (order > 0) {
             enter(found[j++]);
         } else {
             const Pair& p = active[i++];
             const Found& f = found[j++];
             if (p.trigger == f.trigger) {
-                next.push_back(p);
-                events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
+                Pair& kept = next.emplace_back(p);
+                kept.oa = f.oa;
+                kept.ob = f.ob;
+                kept.epoch = listenerEpoch;
+                kept.quiet = !f.trigger && Quiet(*f.a) && Quiet(*f.b);
+                // A stay nobody hears is not queued at all.
+                if (!kept.quiet)
+                    events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
                                        Phase::Stay, f.trigger, f.a, f.b});
             } else {
                 // A collider turned trigger (or back): the old kind of contact ends, the new begins.
@@ -290,17 +325,80 @@ void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider
     GameObject& own = self.gameObject();
     Rigidbody* body = self.attachedRigidbody();
     if (body && &body->gameObject() == &own) body = nullptr;
+    const std::vector<Component*>& ownListeners = Listeners(own, self.listeners, self.listenersValid);
+    bool bodyHears = body && !Listeners(body->gameObject(), body->listeners, body->listenersValid).empty();
+    if (ownListeners.empty() && !bodyHears) return;
     Ref<Rigidbody> bodyRef(body);
-    std::optional<Collision> collision;
+    // A callback may make contacts end (and so deliver exits) inside this call: each depth has
+    // a Collision of its own, kept with its point list's capacity from step to step.
     Collision* c = nullptr;
+    struct Depth {
+        size_t& value;
+        ~Depth() { --value; }
+    };
+    if (collisionDepth == collisions.size()) collisions.push_back(std::make_unique<Collision>());
+    Collision& scratch = *collisions[collisionDepth++];
+    Depth depth{collisionDepth};
     if (!trigger) {
-        c = &collision.emplace();
+        c = &scratch;
         FillCollision(*c, self, other, event, selfIsA);
     }
-    Call(own, Listeners(own, self.listeners, self.listenersValid), phase, trigger, other, c, leaving);
+    Call(own, ownListeners, phase, trigger, other, c, leaving);
     if (Rigidbody* b = bodyRef.Get())
         Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other, c,
              leaving);
+}
+
+bool ContactTracker::Quiet(Collider& c) const {
+    if (c.quietEpoch != listenerEpoch) {
+        c.quiet = !Heard(c);
+        c.quietEpoch = listenerEpoch;
+    }
+    return c.quiet;
+}
+
+bool ContactTracker::Quiet(const btCollisionObject& object) const {
+    switch (object.getUserIndex()) {
+        case kAloneObject:
+            return Quiet(*static_cast<Collider*>(object.getUserPointer()));
+        case kBodyObject: {
+            auto* body = static_cast<Rigidbody*>(object.getUserPointer());
+            if (body->quietEpoch != listenerEpoch) {
+                body->quiet = std::all_of(body->solids.begin(), body->solids.end(),
+                                          [this](Collider* s) { return Quiet(*s); });
+                body->quietEpoch = listenerEpoch;
+            }
+            return body->quiet;
+        }
+        default:
+            return false;
+    }
+}
+
+bool ContactTracker::Asleep(const Pair& p) const {
+    if (p.dead || p.trigger) return false;
+    if (p.epoch == listenerEpoch) {
+        // No collider joined, left or changed its place since the pair was last seen, so the
+        // Bullet objects it touched then are still the colliders' own, and the quiet flag holds.
+        return p.quiet && p.oa->getBroadphaseHandle() && p.ob->getBroadphaseHandle() && !p.oa->isActive() &&
+               !p.ob->isActive();
+    }
+    auto sleeping = [](const Collider& c) {
+        const btCollisionObject* o = nullptr;
+        if (c.placement == Collider::Placement::Alone)
+            o = c.object.get();
+        else if (c.placement == Collider::Placement::Child && c.body)
+            o = c.body->rb.get();
+        return o && o->getBroadphaseHandle() && !o->isActive();
+    };
+    return sleeping(*p.a) && sleeping(*p.b) && Quiet(*p.a) && Quiet(*p.b);
+}
+
+bool ContactTracker::Heard(Collider& c) {
+    GameObject& own = c.gameObject();
+    if (!Listeners(own, c.listeners, c.listenersValid).empty()) return true;
+    Rigidbody* b = c.attachedRigidbody();
+    return b && &b->gameObject() != &own && !Listeners(b->gameObject(), b->listeners, b->listenersValid).empty();
 }
 
 const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std::vector<Component*>& cache,
@@ -359,8 +457,8 @@ void ContactTracker::FillCollision(Collision& c, Collider& self, Collider& other
     Vector3 vOther = otherBody ? otherBody->velocityBeforeStep : Vector3(0, 0, 0);
     Vector3 vSelf = selfBody ? selfBody->velocityBeforeStep : Vector3(0, 0, 0);
     c.relativeVelocity = vOther - vSelf;
+    c.contacts.clear();
     if (!event) return;
-    c.contacts.reserve(event->pointCount);
     for (uint32_t k = 0; k < event->pointCount; ++k) {
         const RawPoint& p = eventPoints[event->firstPoint + k];
         ContactPoint cp;

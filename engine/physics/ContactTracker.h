@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -38,6 +39,9 @@ public:
     // Ends every contact of `collider` with an exit now (it leaves the physics world).
     void EndContactsOf(Collider& collider);
     size_t ActiveCount() const { return activeCount; }
+    // Who hears contacts may have changed (components added or removed, colliders joining or
+    // leaving a body).
+    void ListenersChanged() { ++listenerEpoch; }
 
     static Collider* Resolve(const btCollisionObject* object, int childIndex);
 
@@ -53,6 +57,8 @@ private:
         uint64_t ka, kb;   // creation indices, ka < kb
         Collider* a;
         Collider* b;
+        const btCollisionObject* oa;  // the Bullet objects of the manifold, a's and b's
+        const btCollisionObject* ob;
         uint32_t firstPoint, pointCount;
         bool trigger;
     };
@@ -60,7 +66,13 @@ private:
         uint64_t ka, kb;
         Collider* a;  // live while the pair is not dead: a leaving collider ends its pairs
         Collider* b;
+        // The Bullet objects it was last seen between, valid while the listener epoch is the
+        // one recorded (every placement change moves the epoch on).
+        const btCollisionObject* oa;
+        const btCollisionObject* ob;
+        uint32_t epoch;
         bool trigger;
+        bool quiet;  // solid and nobody hears it, as of `epoch`
         bool enteredA, enteredB;  // enter delivered to that side
         bool dead;
     };
@@ -86,14 +98,27 @@ private:
     // The enabled-or-not components of an object that override a contact hook.
     static void Warm(const Collider* c, int stage);
     static const std::vector<Component*>& Listeners(GameObject& object, std::vector<Component*>& cache, bool& valid);
+    // Whether any component (enabled or not) of the collider's object or its body's hears
+    // contacts.
+    static bool Heard(Collider& c);
+    // Heard, remembered until the listeners next change.
+    bool Quiet(Collider& c) const;
+    bool Quiet(const btCollisionObject& object) const;
+    // Still touching without Bullet having looked: a solid pair nobody hears whose two sides
+    // sleep keeps its manifold as it was, so it is carried over without reading it.
+    bool Asleep(const Pair& p) const;
     void FillCollision(Collision& c, Collider& self, Collider& other, const Event* event, bool selfIsA) const;
 
+    const btCollisionObject* objects[2] = {nullptr, nullptr};  // of the manifold being read
     std::vector<Found> found;
     std::vector<RawPoint> points;        // of the found solid pairs
     std::vector<RawPoint> eventPoints;   // merged per pair, for this step's events
     std::vector<Pair> active;            // sorted by (ka, kb); dead ones dropped at the next Collect
     std::vector<Pair> next;
     std::vector<Event> events;
+    std::vector<std::unique_ptr<Collision>> collisions;  // one per nesting depth of Deliver
+    size_t collisionDepth = 0;
+    uint32_t listenerEpoch = 1;
     size_t activeCount = 0;
 };
 

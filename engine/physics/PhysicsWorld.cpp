@@ -163,6 +163,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         dynamics->removeRigidBody(b.rb.get());
         b.inBullet = false;
     }
+    contacts->ListenersChanged();  // its solids are no longer its own
     // Its colliders go to the next body up or stand alone; the compound keeps pointing at
     // their shapes, but it is out of the world and rebuilt before it comes back.
     for (Collider* c : b.solids) {
@@ -201,6 +202,7 @@ void PhysicsWorld::HierarchyChanged(GameObject& root) {
 }
 
 void PhysicsWorld::ComponentsChanged(GameObject& object) {
+    contacts->ListenersChanged();
     // Registered or not: a collider parked with its object inactive keeps its list too.
     for (const auto& component : object.Components()) {
         if (auto* c = dynamic_cast<Collider*>(component.get())) c->listenersValid = false;
@@ -264,6 +266,7 @@ void PhysicsWorld::Place(Collider& c) {
     c.syncedLayer = c.owner->layer();
     if (!c.shape) return;  // no volume: out of the world until it has one
 
+    contacts->ListenersChanged();
     if (b && !c.trigger) {
         c.placement = Collider::Placement::Child;
         c.body = b;
@@ -302,6 +305,8 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 void PhysicsWorld::Unplace(Collider& c) {
+    // Whose body a collider belongs to decides who hears it.
+    if (c.placement != Collider::Placement::None) contacts->ListenersChanged();
     switch (c.placement) {
         case Collider::Placement::Alone:
             if (!c.trigger) WakeBodiesAround(*c.object);
@@ -369,6 +374,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
 
 void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
     std::unique_ptr<btCollisionShape> old = std::move(b.bodyShape);
+    b.singleShape = nullptr;
     if (b.solids.empty()) {
         b.bodyShape = std::make_unique<btEmptyShape>();
         b.centerOfMass = Vector3(0, 0, 0);
@@ -387,14 +393,58 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
             total += v;
         }
         b.centerOfMass = total > 0 ? weighted / total : plain / static_cast<float>(b.solids.size());
-        auto compound = std::make_unique<btCompoundShape>(b.solids.size() > kCompoundTreeFrom,
-                                                          static_cast<int>(b.solids.size()));
-        for (Collider* s : b.solids)
-            compound->addChildShape(bt::Pose(s->childPosition - b.centerOfMass, s->childRotation), s->shape.get());
-        b.bodyShape = std::move(compound);
+        const Collider& first = *b.solids.front();
+        if (b.solids.size() == 1 && first.childRotation == Quaternion(1, 0, 0, 0)) {
+            // One collider turned with its body: its shape is the body's own. Bullet then runs
+            // the plain shape-against-shape test, without a compound's child loop and its
+            // manifold per child, on every contact of every step.
+            b.bodyShape.reset();
+            b.singleShape = first.shape.get();
+        } else {
+            b.bodyShape = MakeCompound(b);
+        }
     }
-    b.rb->setCollisionShape(b.bodyShape.get());
+    b.solidsOnBody = !b.solids.empty() && std::all_of(b.solids.begin(), b.solids.end(),
+                                                      [&b](const Collider* s) { return s->tf == b.tf; });
+    b.rb->setCollisionShape(BodyShape(b));
     b.shapeDirty = false;
+}
+
+std::unique_ptr<btCompoundShape> PhysicsWorld::MakeCompound(const Rigidbody& b) {
+    auto compound = std::make_unique<btCompoundShape>(b.solids.size() > kCompoundTreeFrom,
+                                                      static_cast<int>(b.solids.size()));
+    for (Collider* s : b.solids)
+        compound->addChildShape(bt::Pose(s->childPosition - b.centerOfMass, s->childRotation), s->shape.get());
+    return compound;
+}
+
+btCollisionShape* PhysicsWorld::BodyShape(const Rigidbody& b) {
+    return b.singleShape ? b.singleShape : b.bodyShape.get();
+}
+
+btVector3 PhysicsWorld::BodyInertia(const Rigidbody& b, float mass) {
+    btVector3 inertia(0, 0, 0);
+    if (b.singleShape) {
+        // A body keeps the inertia it had as a compound (that of its bounding box), so taking
+        // the compound away changes how fast a body turns, not how it turns.
+        btCompoundShape probe(false, 1);
+        const Collider& s = *b.solids.front();
+        probe.addChildShape(bt::Pose(s.childPosition - b.centerOfMass, s.childRotation), b.singleShape);
+        probe.calculateLocalInertia(mass, inertia);
+    } else {
+        b.bodyShape->calculateLocalInertia(mass, inertia);
+    }
+    return inertia;
+}
+
+void PhysicsWorld::SplitSingleShape(Rigidbody& b) {
+    // Its one child moved inside the body: from now on a compound holds it at an offset, as
+    // with several children. The pairs' cached algorithms were made for the plain shape.
+    b.bodyShape = MakeCompound(b);
+    b.singleShape = nullptr;
+    b.rb->setCollisionShape(b.bodyShape.get());
+    if (btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle())
+        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 }
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
@@ -412,7 +462,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
             float i = 0.4f * mass * 0.25f;  // a ball of radius 0.5, so torques stay finite
             inertia.setValue(i, i, i);
         } else {
-            b.bodyShape->calculateLocalInertia(mass, inertia);
+            inertia = BodyInertia(b, mass);
         }
         rb.setMassProps(mass, inertia);
         rb.setCollisionFlags(flags);
@@ -566,6 +616,20 @@ void PhysicsWorld::SyncColliders() {
 void PhysicsWorld::SyncBodies() {
     for (Rigidbody* b : bodies) {
         if (b->dirty || !b->inBullet) continue;
+        if (b->solidsOnBody) {
+            // Shapes on the body's own object only move with it; a new scale takes new shapes.
+            uint32_t version = b->tf->Version();
+            if (version == b->syncedVersion) continue;
+            bool rescaled = false;
+            for (Collider* s : b->solids) {
+                s->syncedVersion = version;
+                if (glm::abs(s->tf->lossyScale()) != s->shapeScale) {
+                    MarkDirty(*s);
+                    rescaled = true;
+                }
+            }
+            if (rescaled) continue;
+        }
         bool childMoved = false;
         for (size_t i = 0; i < b->solids.size(); ++i) {
             Collider* s = b->solids[i];
@@ -582,6 +646,7 @@ void PhysicsWorld::SyncBodies() {
             if (p == s->childPosition && q == s->childRotation) continue;
             s->childPosition = p;
             s->childRotation = q;
+            if (b->singleShape) SplitSingleShape(*b);
             static_cast<btCompoundShape*>(b->bodyShape.get())
                 ->updateChildTransform(static_cast<int>(i), bt::Pose(p - b->centerOfMass, q), false);
             childMoved = true;

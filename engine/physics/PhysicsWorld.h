@@ -13,6 +13,9 @@
 
 class btBroadphaseInterface;
 class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
+class btVector3;
 class btCollisionConfiguration;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -97,6 +100,10 @@ private:
     void Unplace(Collider& c);
     void Rebuild(Rigidbody& b);
     void BuildBodyShape(Rigidbody& b);
+    static std::unique_ptr<btCompoundShape> MakeCompound(const Rigidbody& b);
+    static btCollisionShape* BodyShape(const Rigidbody& b);
+    static btVector3 BodyInertia(const Rigidbody& b, float mass);
+    void SplitSingleShape(Rigidbody& b);
     void ApplyBodySettings(Rigidbody& b);
     void ApplyDamping(Rigidbody& b);
     Rigidbody* FindBody(const Collider& c) const;

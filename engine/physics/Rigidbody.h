@@ -119,6 +119,7 @@ private:
     GameObject* owner = nullptr;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCollisionShape> bodyShape;  // compound of the solid colliders, or empty
+    btCollisionShape* singleShape = nullptr;      // instead: the one solid collider's own shape
     // Shapes of children that left the compound; Bullet may still read them until the
     // compound is rebuilt at the next flush.
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
@@ -135,8 +136,11 @@ private:
     bool inBullet = false;
     bool awakeBeforeStep = false;
     bool listenersValid = false;
+    bool quiet = false;        // no component hears the contacts of any of its solids, as of quietEpoch
+    uint32_t quietEpoch = 0;
     bool dirty = false;
     bool shapeDirty = true;
+    bool solidsOnBody = false;  // every solid is on the body's own object: none moves inside it
 };
 
 }  // namespace forge

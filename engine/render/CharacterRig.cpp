@@ -20,6 +20,13 @@ constexpr float kHopSeconds = 0.45f;
 constexpr float kHopHeight = 0.35f;
 constexpr float kLyingHeight = 0.13f;  // hips above the ground when lying on the back
 
+// A standing or idle character sets the same pose every frame; leaving its bones alone keeps
+// their subtree clean, so nothing below them is recomposed for drawing.
+void TurnBone(const Ref<Transform>& bone, const Quaternion& q) {
+    Transform* t = bone.Get();
+    if (t && t->localRotation() != glm::normalize(q)) t->SetLocalRotation(q);
+}
+
 struct BoneSpec {
     Ref<Transform> CharacterRig::*field;
     const char* path;  // from the rig's object
@@ -134,15 +141,15 @@ void CharacterRig::Pose(float dt) {
     if (amount > 0) phase = std::fmod(phase + dt * 2 * kPi * cadence, 2 * kPi);
 
     float swing = swingDegrees * amount * std::sin(phase);
-    if (legL) legL->SetLocalRotation(AngleAxis(swing, Vec3::right));
-    if (legR) legR->SetLocalRotation(AngleAxis(-swing, Vec3::right));
+    TurnBone(legL, AngleAxis(swing, Vec3::right));
+    TurnBone(legR, AngleAxis(-swing, Vec3::right));
     // Arms swing against the legs; in the T pose they stand straight out to the sides.
     float armSwing = -0.8f * swing * (1 - tpose);
     float spread = 6 + 84 * tpose;
-    if (armL) armL->SetLocalRotation(AngleAxis(-spread, Vec3::forward) * AngleAxis(armSwing, Vec3::right));
-    if (armR) armR->SetLocalRotation(AngleAxis(spread, Vec3::forward) * AngleAxis(-armSwing, Vec3::right));
+    TurnBone(armL, AngleAxis(-spread, Vec3::forward) * AngleAxis(armSwing, Vec3::right));
+    TurnBone(armR, AngleAxis(spread, Vec3::forward) * AngleAxis(-armSwing, Vec3::right));
 
-    if (hips) {
+    if (Transform* h = hips.Get()) {
         // Striding legs lower the hips; a hop lifts them; the dead lie on their back.
         float stand = kLegLength * std::cos(glm::radians(swing));
         if (hop > 0) stand += kHopHeight * std::sin(kPi * (1 - hop / kHopSeconds));
@@ -151,8 +158,9 @@ void CharacterRig::Pose(float dt) {
         Quaternion lean = AngleAxis(6 * amount * (y < 0 ? -1.0f : 1.0f), Vec3::right) *
                           AngleAxis(-6 * amount * side, Vec3::forward);
         Quaternion lying = AngleAxis(-90, Vec3::right);
-        hips->SetLocalPosition({0, height, 0});
-        hips->SetLocalRotation(Slerp(lean, lying, dead));
+        Vector3 p(0, height, 0);
+        Quaternion q = Slerp(lean, lying, dead);
+        if (h->localPosition() != p || h->localRotation() != glm::normalize(q)) h->SetLocalPositionAndRotation(p, q);
     }
 }
 

@@ -10,21 +10,25 @@ namespace forge {
 
 namespace {
 
+// Meshes are drawn instanced: each instance brings its model and normal matrices and colour.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMatrix;
+layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = iNormalMatrix * aNormal;
     vUv = aUv;
+    vColor = iColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -35,7 +39,7 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform int uLit;
 uniform int uTextured;
 uniform sampler2D uTexture;
@@ -49,7 +53,7 @@ uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor;
+    vec4 c = vColor;
     if (uTextured == 1) c *= texture(uTexture, vUv * uTextureScale + uTextureOffset);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -132,6 +136,7 @@ GlRenderer::GlRenderer() {
         LogError("renderer: " + e);
         return;
     }
+    glGenBuffers(1, &instanceVbo);
     BuildMeshes();
     glGenVertexArrays(1, &streamVao);
     glGenBuffers(1, &streamVbo);
@@ -164,6 +169,7 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [texture, id] : textures) glDeleteTextures(1, &id);
     glDeleteBuffers(1, &streamVbo);
+    glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &streamVao);
     glDeleteVertexArrays(1, &emptyVao);
 }
@@ -192,15 +198,44 @@ void GlRenderer::Upload(const Mesh& mesh, MeshBuffers& b) {
 }
 
 void GlRenderer::BuildMeshes() {
-    for (size_t i = 0; i < meshes.size(); ++i) Upload(Mesh::Primitive(static_cast<MeshKind>(i)), meshes[i]);
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        Upload(Mesh::Primitive(static_cast<MeshKind>(i)), meshes[i]);
+        AttachInstances();
+    }
     glBindVertexArray(0);
 }
 
-const GlRenderer::MeshBuffers& GlRenderer::BuffersFor(const DrawItem& item) {
+void GlRenderer::AttachInstances() {
+    // On the bound mesh's vertex array: the instance attributes step once per instance; where
+    // they start is set per batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint a = kInstanceFirstAttribute; a <= kInstanceLastAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    PointInstances(0);
+}
+
+void GlRenderer::PointInstances(uint32_t firstInstance) {
+    // GL 3.3 has no base instance: the batch's first instance is where the attributes start.
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    const size_t base = static_cast<size_t>(firstInstance) * sizeof(MeshInstance);
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, model) + column * sizeof(Vector4)));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, normal) + column * sizeof(Vector3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+}
+
+const GlRenderer::MeshBuffers& GlRenderer::BuffersFor(const DrawBatch& item) {
     if (!item.customMesh) return meshes[static_cast<size_t>(item.mesh)];
     BuiltMeshBuffers& built = builtMeshes[item.customMeshId];
     if (!built.buffers.vao || built.revision != item.customMeshRevision) {
         Upload(*item.customMesh, built.buffers);
+        AttachInstances();
         built.revision = item.customMeshRevision;
     }
     built.lastFrame = frameNumber;
@@ -277,34 +312,27 @@ void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::DrawMeshItem(const DrawItem& item, MeshKind& bound) {
-    const MeshBuffers& b = BuffersFor(item);
-    if (item.customMesh) {
-        glBindVertexArray(b.vao);
-        bound = static_cast<MeshKind>(-1);
-    } else if (item.mesh != bound) {
-        glBindVertexArray(b.vao);
-        bound = item.mesh;
-    }
-    lit.Set("uModel", item.model);
-    lit.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-    lit.Set("uColor", item.color);
-    lit.Set("uLit", item.lit ? 1 : 0);
-    lit.Set("uTextureOffset", item.textureOffset);
-    lit.Set("uTextureScale", item.textureScale);
-    BindTexture(lit, item.texture);
-    glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+void GlRenderer::DrawMeshes(const DrawBatch& batch) {
+    const MeshBuffers& b = BuffersFor(batch);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    PointInstances(batch.first);
+    lit.Set("uLit", batch.lit ? 1 : 0);
+    lit.Set("uTextureOffset", batch.textureOffset);
+    lit.Set("uTextureScale", batch.textureScale);
+    BindTexture(lit, batch.texture);
+    glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
 }
 
-void GlRenderer::DrawTriangles(const DrawItem& item) {
-    flat.Set("uTextureOffset", item.textureOffset);
-    flat.Set("uTextureScale", item.textureScale);
-    BindTexture(flat, item.texture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.firstVertex), static_cast<GLsizei>(item.vertexCount));
+void GlRenderer::DrawTriangles(const DrawBatch& batch) {
+    flat.Set("uTextureOffset", batch.textureOffset);
+    flat.Set("uTextureScale", batch.textureScale);
+    BindTexture(flat, batch.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
 }
 
-void GlRenderer::DrawScene(const DrawList& list, const Matrix4& viewProjection, const SceneLighting& light,
-                           const FogSettings& fog) {
+void GlRenderer::DrawScene(const DrawList& list, const DrawBatcher& batcher, const Matrix4& viewProjection,
+                           const SceneLighting& light, const FogSettings& fog) {
     const Vector2 fogRange{fog.start, fog.end};
     Vector3 lightColor = Vector3(light.color.r, light.color.g, light.color.b) * light.intensity;
     Vector3 ambient{light.ambient.r, light.ambient.g, light.ambient.b};
@@ -327,55 +355,70 @@ void GlRenderer::DrawScene(const DrawList& list, const Matrix4& viewProjection, 
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(ColorVertex)),
                  list.vertices.empty() ? nullptr : list.vertices.data(), GL_STREAM_DRAW);
+    const auto& instances = batcher.Instances();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                 instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
 
     // Front faces turn clockwise on screen (see Mesh).
     glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    // 1. Opaque meshes.
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    lit.Use();
-    MeshKind bound = static_cast<MeshKind>(-1);
-    for (const DrawItem& item : list.opaque) DrawMeshItem(item, bound);
-
-    // 2. Ground shadows: blended over what is drawn, never hiding anything in front.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
-    flat.Use();
-    glBindVertexArray(streamVao);
-    for (const DrawItem& item : list.shadows) DrawTriangles(item);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-
-    // 3. Blended things, far to near.
-    bool flatBound = true;
-    bound = static_cast<MeshKind>(-1);
-    for (const DrawItem& item : list.transparent) {
-        if (item.kind == DrawItem::Kind::Mesh) {
-            if (flatBound) {
-                lit.Use();
-                glEnable(GL_CULL_FACE);
-                flatBound = false;
+    // Batches come pass by pass: opaque meshes, then ground shadows blended over what is drawn
+    // (never hiding anything in front), then blended things far to near.
+    enum class State { None, Opaque, Shadows, BlendedMeshes, BlendedTriangles } state = State::None;
+    for (const DrawBatch& batch : batcher.Batches()) {
+        const bool meshesBatch = batch.kind == DrawItem::Kind::Mesh;
+        State want = batch.pass == DrawBatch::Pass::Opaque    ? State::Opaque
+                     : batch.pass == DrawBatch::Pass::Shadows ? State::Shadows
+                     : meshesBatch                            ? State::BlendedMeshes
+                                                              : State::BlendedTriangles;
+        if (want != state) {
+            if (state == State::Shadows) glDisable(GL_POLYGON_OFFSET_FILL);
+            switch (want) {
+                case State::Opaque:
+                    glDepthMask(GL_TRUE);
+                    glDisable(GL_BLEND);
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                    lit.Use();
+                    break;
+                case State::Shadows:
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                    glDisable(GL_CULL_FACE);
+                    glEnable(GL_POLYGON_OFFSET_FILL);
+                    glPolygonOffset(-1.0f, -2.0f);
+                    flat.Use();
+                    glBindVertexArray(streamVao);
+                    break;
+                case State::BlendedMeshes:
+                case State::BlendedTriangles:
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                    if (want == State::BlendedMeshes) {
+                        lit.Use();
+                        glEnable(GL_CULL_FACE);
+                    } else {
+                        flat.Use();
+                        glDisable(GL_CULL_FACE);
+                        glBindVertexArray(streamVao);
+                    }
+                    break;
+                case State::None:
+                    break;
             }
-            DrawMeshItem(item, bound);
-        } else {
-            if (!flatBound) {
-                flat.Use();
-                glDisable(GL_CULL_FACE);
-                glBindVertexArray(streamVao);
-                bound = static_cast<MeshKind>(-1);
-                flatBound = true;
-            }
-            DrawTriangles(item);
+            state = want;
         }
+        if (meshesBatch)
+            DrawMeshes(batch);
+        else
+            DrawTriangles(batch);
     }
+    if (state == State::Shadows) glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::EndScene(int width, int height) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/render/DrawBatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameImage.h"
 #include "engine/render/GlProgram.h"
@@ -41,8 +42,9 @@ public:
 
     void BeginFrame(int width, int height);
     void DrawSky(const Color& top, const Color& bottom);
-    void DrawScene(const DrawList& list, const Matrix4& viewProjection, const SceneLighting& light,
-                   const FogSettings& fog);
+    // Draws a built list as its batcher grouped it: one call per batch.
+    void DrawScene(const DrawList& list, const DrawBatcher& batcher, const Matrix4& viewProjection,
+                   const SceneLighting& light, const FogSettings& fog);
     // Leaves GL as screen passes expect it: default framebuffer, full viewport, no depth test,
     // no culling, nothing bound.
     void EndScene(int width, int height);
@@ -60,11 +62,14 @@ private:
     };
     void BuildMeshes();
     static void Upload(const Mesh& mesh, MeshBuffers& b);
-    const MeshBuffers& BuffersFor(const DrawItem& item);
+    const MeshBuffers& BuffersFor(const DrawBatch& batch);
+    void AttachInstances();
     void DropUnusedBuiltMeshes();
     void BindTexture(GlProgram& program, const Texture* texture);
-    void DrawMeshItem(const DrawItem& item, MeshKind& bound);
-    void DrawTriangles(const DrawItem& item);
+    void PointInstances(uint32_t firstInstance);
+    void DrawMeshes(const DrawBatch& batch);
+    void DrawTriangles(const DrawBatch& batch);
+    static constexpr GLuint kInstanceFirstAttribute = 3, kInstanceLastAttribute = 10;
 
     bool ready = false;
     bool contextGone = false;
@@ -75,6 +80,7 @@ private:
     std::unordered_map<uint64_t, BuiltMeshBuffers> builtMeshes;
     uint64_t frameNumber = 0;
     GLuint streamVao = 0, streamVbo = 0, emptyVao = 0;
+    GLuint instanceVbo = 0;  // every batch's instances of the frame, one after another
     std::unordered_map<const Texture*, GLuint> textures;
     GLint skyHeightUniform = -1;
     float viewportHeight = 1;

@@ -179,11 +179,16 @@ void RenderSystem::Render() {
     gl->BeginFrame(w, h);
     if (Camera* camera = MainCamera(); camera && gl->Ready()) {
         BuildDrawList(*camera, frameList);
+        frameBatches.Build(frameList);
         gl->DrawSky(camera->skyTop, camera->skyBottom);
         FogSettings fog{camera->skyBottom, camera->fogStart, camera->fogEnd, camera->transform().position()};
-        gl->DrawScene(frameList, camera->View().viewProjection, Lighting(), fog);
+        gl->DrawScene(frameList, frameBatches, camera->View().viewProjection, Lighting(), fog);
+        lastStats = frameBatches.Stats();
     } else if (gl->Ready()) {
         gl->DrawSky(Camera::kSkyTop, Camera::kSkyBottom);
+        lastStats = DrawStats{};
+        lastStats.drawCalls = 1;
+        lastStats.triangles = 1;
     }
     gl->EndScene(w, h);
     for (size_t i = 0; i < passes.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawBatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameImage.h"
 
@@ -54,8 +55,11 @@ public:
     const FrameImage& LastCapture() const { return lastCapture; }
     int ScreenshotsWritten() const { return written; }
 
-    // The scene as the camera would draw it now; headless-safe.
+    // The scene as the camera would draw it now; headless-safe. A DrawBatcher given the list
+    // tells the draw calls it takes, as Render counts them.
     void BuildDrawList(const Camera& camera, DrawList& out) const;
+    // Draw calls, batches and triangles of the last frame drawn in the window.
+    const DrawStats& LastFrameStats() const { return lastStats; }
     SceneLighting Lighting() const;
     Camera* MainCamera() const;
     const std::vector<Ref<Camera>>& Cameras() const { return cameras; }
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<GlRenderer> gl;
     const WindowBackend* glWindow = nullptr;  // the window whose context `gl` was made in
     DrawList frameList;  // reused every frame
+    DrawBatcher frameBatches;
+    DrawStats lastStats;
 };
 
 }  // namespace forge

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/ImGuiFieldEditor.h"
 
 namespace forge {
@@ -60,6 +61,11 @@ void DevOverlay::Draw(World& world) {
     ImGui::Text("Frame %.2f ms (%.0f fps)   #%llu", ms, averageFrame > 0 ? 1.0f / averageFrame : 0.0f,
                 static_cast<unsigned long long>(world.time().frameCount));
     ImGui::Text("Objects %zu   Screen %d x %d", world.ObjectCount(), world.screen().width, world.screen().height);
+    if (const auto* render = world.FindSystem<RenderSystem>()) {
+        const DrawStats& d = render->LastFrameStats();
+        ImGui::Text("Draw calls %u   Batches %u (%u meshes)", d.drawCalls, d.batches, d.meshes);
+        ImGui::Text("Triangles %llu", static_cast<unsigned long long>(d.triangles));
+    }
     float scale = world.time().timeScale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 4.0f, "%.2f")) world.time().timeScale = scale;
     if (NavSystem* nav = world.FindSystem<NavSystem>()) {

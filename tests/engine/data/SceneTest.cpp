@@ -167,14 +167,18 @@ TEST(CheckFiles, ListsEveryProblemOfAFileOnce) {
 }
 
 TEST(CheckFiles, AFolderStandsForEveryJsonFileUnderIt) {
+    datatest::RegisterClipKind();
     ContentDir dir;
     dir.Write("levels/a.json", R"({"components": [{"type": "Gate", "Value": "x"}]})");
     dir.Write("levels/deep/b.json", R"({"components": [{"type": "Gate", "Value": 1}]})");
     dir.Write("levels/notes.txt", "not content");
+    // An asset file beside the templates (this test's clip kind takes any text) is checked by
+    // its own loader, not refused as a template with unknown fields.
+    dir.Write("levels/look.json", R"({"name": "Look", "colour": "#ff0000ff"})");
     dir.Write("empty/.keep", "");
     forge::CheckReport report =
         forge::CheckFiles(dir.root, {dir.root.generic_string() + "/levels", dir.root.generic_string() + "/empty"});
-    EXPECT_EQ(report.filesChecked, 2u);
+    EXPECT_EQ(report.filesChecked, 3u);
     ASSERT_EQ(report.problems.size(), 2u) << ::testing::PrintToString(report.problems);
     EXPECT_NE(report.problems[0].find("levels/a.json: /components/0/Value"), std::string::npos) << report.problems[0];
     EXPECT_EQ(report.problems[1], dir.root.generic_string() + "/empty: no .json files in this folder");

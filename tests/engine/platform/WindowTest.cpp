@@ -125,6 +125,42 @@ TEST_F(Window, OnlyFrontFacesAreDrawn) {
     EXPECT_FALSE(Reddish(back.AtScreen(back.width / 2, back.height / 2)));
 }
 
+// Meshes sharing a mesh and material state go in one instanced call; each instance keeps its
+// own place and colour, and a batch after the first reads its own instances.
+TEST_F(Window, InstancedMeshesKeepTheirOwnPlacesAndColours) {
+    Camera& camera = AddCamera();
+    auto put = [&](const char* name, MeshKind mesh, Vector3 at, Color color) {
+        GameObject& g = world->CreateGameObject(name);
+        g.transform().SetPosition(at);
+        g.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+        g.AddComponent<MeshRenderer>(mesh, color);
+        return &g;
+    };
+    GameObject* things[] = {put("Red", MeshKind::Cube, {-1.2f, 0, 5}, Color::Red()),
+                            put("Ball", MeshKind::Sphere, {0, -1.2f, 5}, Color(0.1f, 0.2f, 1, 1)),
+                            put("Green", MeshKind::Cube, {1.2f, 0, 5}, Color::Green()),
+                            put("Ball2", MeshKind::Sphere, {0, 1.2f, 5}, Color::Red())};
+    System().RequestScreenshot(FORGE_TEST_BINARY_DIR "/instanced.png");
+    world->Step();
+    const DrawStats& stats = System().LastFrameStats();
+    EXPECT_EQ(stats.batches, 2u);
+    EXPECT_EQ(stats.meshes, 4u);
+    EXPECT_EQ(stats.drawCalls, 3u);  // the sky and two batches
+    const FrameImage& frame = System().LastCapture();
+    auto at = [&](GameObject* g) {
+        Vector3 s = camera.WorldToScreenPoint(g->transform().position());
+        return frame.AtScreen(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const uint8_t* red = at(things[0]);
+    const uint8_t* blue = at(things[1]);
+    const uint8_t* green = at(things[2]);
+    const uint8_t* red2 = at(things[3]);
+    EXPECT_TRUE(Reddish(red)) << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
+    EXPECT_TRUE(blue[2] > 150 && blue[0] < 100) << int(blue[0]) << "," << int(blue[1]) << "," << int(blue[2]);
+    EXPECT_TRUE(green[1] > 150 && green[0] < 100) << int(green[0]) << "," << int(green[1]) << "," << int(green[2]);
+    EXPECT_TRUE(Reddish(red2)) << int(red2[0]) << "," << int(red2[1]) << "," << int(red2[2]);
+}
+
 TEST_F(Window, AScreenshotAtAGivenFrameWaitsForIt) {
     AddCamera();
     std::string path = FORGE_TEST_BINARY_DIR "/at_frame.png";

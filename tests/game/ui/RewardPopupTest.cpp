@@ -5,6 +5,9 @@
 #include "game/runner/RunnerFixture.h"
 #include "game/ui/GiftScript.h"
 #include "game/ui/ShowGiftSystem.h"
+#include "game/ui/GiftOffer.h"
+#include "game/core/Progress.h"
+#include "engine/store/SavedValues.h"
 
 using game::GiftScript;
 
@@ -169,6 +172,45 @@ TEST(RewardPopupMaking, ALevelThatWantsAGiftMakesThePopupUnderTheCameraAndTakesI
     world.Destroy(*world.Find("Level"));
     world.Step();
     EXPECT_EQ(cam.childCount(), 0u);
+}
+
+}  // namespace
+}  // namespace runnertest
+
+namespace runnertest {
+namespace {
+
+TEST(OnceOnlyGift, IsOfferedUntilAnsweredThenStaysClosedAndPaysOnce) {
+    ContentFolder folder;
+    folder.Write("ghost.json", R"({ "name": "Ghost" })");
+    folder.Write("popup.json", R"({ "name": "Popup", "components": [
+        { "type": "GiftScript", "MainPrizeHolder": { "ref": "Holder" }, "ObjectHolder": { "ref": "Holder", "component": "Transform" },
+          "BoxAnimationTime": 0.5 },
+        { "type": "GiftOffer", "Prize": "ghost.json", "RewardMoney": 50, "OnceKey": "GiftOnce" } ],
+      "children": [ { "name": "Holder" } ] })");
+    forge::Content content(folder.root);
+    forge::World world;
+    auto prefab = content.LoadTemplate("popup.json");
+    ASSERT_TRUE(prefab) << prefab.error;
+    auto make = [&] { return prefab.value->Instantiate(world).GetComponent<GiftScript>(); };
+
+    GiftScript* first = make();
+    world.StepSeconds(1);
+    EXPECT_TRUE(first->MainPrizeHolder->activeSelf());
+    EXPECT_EQ(first->CallBackMessage(), "PrizeTaken");
+    first->Collect(true);
+    EXPECT_EQ(game::Progress::Money, 50);
+    EXPECT_EQ(forge::Prefs::GetInt("GiftOnce"), 1);
+
+    // Made again (the level played again): closed, and nothing more to take.
+    GiftScript* second = make();
+    world.Step();
+    EXPECT_FALSE(second->MainPrizeHolder->activeSelf());
+    second->gameObject().GetComponent<game::GiftOffer>()->Offer();
+    second->gameObject().GetComponent<game::GiftOffer>()->PrizeTaken(true);
+    world.StepSeconds(1);
+    EXPECT_FALSE(second->MainPrizeHolder->activeSelf());
+    EXPECT_EQ(game::Progress::Money, 50);
 }
 
 }  // namespace

@@ -372,4 +372,16 @@ TEST_F(Program, WithNoRoomForASaveThePlayGoesOnInMemory) {
     EXPECT_FALSE(fs::exists(dir / "new.db-wal"));
 }
 
+TEST_F(Program, WithNoFolderThatCanHoldASaveThePlayGoesOnInMemory) {
+    // /proc takes no new files, whoever asks (file permissions would not stop root).
+    auto o = Options("");
+    o.savePath = fs::path("/proc") / "tapforge-test" / "save.db";
+    o.frames = 5;
+    std::string errors, said;
+    auto report = Run(o, &errors, &said);
+    EXPECT_EQ(report.exitCode, 0) << errors;
+    EXPECT_EQ(report.frames, 5u);
+    EXPECT_NE(said.find("playing with the values in memory, nothing will be saved"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -1,0 +1,316 @@
+// How the engine grows with the size of a level, on generated worlds of 1 000 and 10 000:
+//
+//   Scale_Characters/n   stand-in characters (a rig of nine objects with a hat, walking and
+//                        moving forward), each frame stepped and drawn into a draw list, so
+//                        every moved world matrix is composed once as a window frame would.
+//   Scale_Falling/n      boxes falling apart from each other: bodies awake, no contacts.
+//   Scale_Resting/n      boxes resting in piles of four on a ground box: contacts every step.
+//   Resting_Raw/n        the same piles written directly on Bullet (same broadphase and world
+//                        settings, same shapes, masses and sleeping thresholds), stepped alone.
+//   Level90k_Create      a level of 9 000 characters (90 001 objects) made under one root...
+//   Level90k_Destroy     ...and destroyed with it at the end of a frame.
+//
+// Each frame is one physics step. Before the timings each world's frame is profiled phase by
+// phase and printed with its share, and the resting piles' heap allocations per frame are
+// counted over a hundred frames of steady state (every operator new of the process counts).
+// Goals: cost(10 000) / cost(1 000) at most 11 for each kind, the resting piles at most 1.3 times
+// raw Bullet, no allocation per frame, destroying the level at most 3 times making it.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Ratios.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/FrameProfile.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CharacterRig.h"
+#include "engine/render/RenderSystem.h"
+
+// The counter replaces the global operator new and delete with malloc and free; GCC sees the
+// pair across inlined library code and cannot tell they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+using namespace forge;
+
+constexpr float kStep = 0.02f;
+constexpr int kPileHeight = 4;
+constexpr float kPileSpacing = 2.0f;
+constexpr int kSettleSteps = 300;  // six seconds: the piles come to rest and fall asleep
+
+WorldSettings OneStepFrames() {
+    WorldSettings s;
+    s.frameTime = kStep;
+    s.fixedDeltaTime = kStep;
+    return s;
+}
+
+int Side(int count) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))); }
+
+// ---- generated worlds -------------------------------------------------------------------------
+
+class Walker : public Component {
+public:
+    void Update() override {
+        Transform& t = transform();
+        Vector3 p = t.localPosition();
+        p.z += 0.8f * world().time().deltaTime;
+        if (p.z > 50.0f) p.z -= 100.0f;
+        t.SetLocalPosition(p);
+    }
+};
+
+struct Characters {
+    World world{OneStepFrames()};
+    Camera* camera = nullptr;
+    DrawList list;
+    explicit Characters(int count) {
+        GameObject& cam = world.CreateGameObject("Camera");
+        cam.transform().SetPosition({0, 30, -60});
+        cam.transform().LookAt({0, 0, 0});
+        camera = &cam.AddComponent<Camera>();
+        GameObject& level = world.CreateGameObject("Level");
+        const int side = Side(count);
+        for (int i = 0; i < count; ++i) {
+            CharacterRig& rig = CharacterRig::Create(world, "Character", Color(0.3f, 0.5f, 0.9f, 1), &level.transform(), true);
+            rig.transform().SetLocalPosition({static_cast<float>(i % side) * 1.5f, 0, static_cast<float>(i / side) * 1.5f - 50});
+            rig.GetComponent<Animator>()->SetFloat("Speed", 1.0f);
+            rig.gameObject().AddComponent<Walker>();
+        }
+        world.Step();
+    }
+    void Frame() {
+        world.Step();
+        world.GetSystem<RenderSystem>().BuildDrawList(*camera, list);
+    }
+};
+
+void AddBox(World& world, const Vector3& position) {
+    GameObject& g = world.CreateGameObject("Box");
+    g.transform().SetPosition(position);
+    g.AddComponent<BoxCollider>();
+    g.AddComponent<Rigidbody>();
+}
+
+struct Falling {
+    World world{OneStepFrames()};
+    explicit Falling(int count) {
+        const int side = Side(count);
+        for (int i = 0; i < count; ++i)
+            AddBox(world, {static_cast<float>(i % side) * 3.0f, 1000.0f, static_cast<float>(i / side) * 3.0f});
+        world.Step();
+    }
+    void Frame() { world.Step(); }
+};
+
+Vector3 PileBox(int i, int side) {
+    int pile = i / kPileHeight, level = i % kPileHeight;
+    return {static_cast<float>(pile % side) * kPileSpacing, 0.5f + static_cast<float>(level),
+            static_cast<float>(pile / side) * kPileSpacing};
+}
+
+struct Resting {
+    World world{OneStepFrames()};
+    explicit Resting(int count) {
+        GameObject& ground = world.CreateGameObject("Ground");
+        const int side = Side((count + kPileHeight - 1) / kPileHeight);
+        float extent = static_cast<float>(side) * kPileSpacing;
+        ground.transform().SetPosition({extent * 0.5f, -0.5f, extent * 0.5f});
+        ground.AddComponent<BoxCollider>().SetSize({extent + 10, 1, extent + 10});
+        for (int i = 0; i < count; ++i) AddBox(world, PileBox(i, side));
+        for (int i = 0; i < kSettleSteps; ++i) world.Step();
+    }
+    void Frame() { world.Step(); }
+};
+
+// The same piles on Bullet alone, set up as the engine sets up its world and bodies.
+struct RawResting {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    btBoxShape groundShape{btVector3(1, 1, 1)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::unique_ptr<btBoxShape> groundBox;
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    explicit RawResting(int count) {
+        broadphase.m_deferedcollide = true;
+        dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+        dynamics->setGravity(btVector3(0, -9.81f, 0));
+        dynamics->setForceUpdateAllAabbs(false);
+        const int side = Side((count + kPileHeight - 1) / kPileHeight);
+        float extent = static_cast<float>(side) * kPileSpacing;
+        groundBox = std::make_unique<btBoxShape>(btVector3((extent + 10) * 0.5f, 0.5f, (extent + 10) * 0.5f));
+        ground.setCollisionShape(groundBox.get());
+        ground.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(extent * 0.5f, -0.5f, extent * 0.5f)));
+        dynamics->addCollisionObject(&ground);
+        ground.forceActivationState(ISLAND_SLEEPING);
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1.0f, inertia);
+        for (int i = 0; i < count; ++i) {
+            Vector3 p = PileBox(i, side);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+            info.m_linearDamping = 0;
+            info.m_angularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setSleepingThresholds(0.1f, 0.15f);
+            dynamics->addRigidBody(body.get());
+            bodies.push_back(std::move(body));
+        }
+        for (int i = 0; i < kSettleSteps; ++i) Frame();
+    }
+    ~RawResting() {
+        for (auto& b : bodies) dynamics->removeRigidBody(b.get());
+        dynamics->removeCollisionObject(&ground);
+    }
+    void Frame() { dynamics->stepSimulation(kStep, 0, kStep); }
+};
+
+// ---- benchmarks -------------------------------------------------------------------------------
+
+template <class Scene>
+void Run(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) scene.Frame();
+}
+
+void Scale_Characters(benchmark::State& state) { Run<Characters>(state); }
+void Scale_Falling(benchmark::State& state) { Run<Falling>(state); }
+void Scale_Resting(benchmark::State& state) { Run<Resting>(state); }
+void Resting_Raw(benchmark::State& state) { Run<RawResting>(state); }
+
+constexpr int kLevelCharacters = 9000;
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Both halves of the level's life in every iteration; each benchmark reports its own half.
+void LevelLife(benchmark::State& state, bool reportDestroy) {
+    World world{OneStepFrames()};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        GameObject& level = world.CreateGameObject("Level");
+        for (int i = 0; i < kLevelCharacters; ++i) {
+            CharacterRig& rig = CharacterRig::Create(world, "Character", Color(1, 0.4f, 0.3f, 1), &level.transform(), true);
+            rig.transform().SetLocalPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        }
+        double made = Seconds(start);
+        world.Step();
+        start = std::chrono::steady_clock::now();
+        world.Destroy(level);
+        world.Step();
+        double destroyed = Seconds(start);
+        state.SetIterationTime(reportDestroy ? destroyed : made);
+        state.counters["objects"] = static_cast<double>(kLevelCharacters * 10 + 1);
+    }
+}
+void Level90k_Create(benchmark::State& state) { LevelLife(state, false); }
+void Level90k_Destroy(benchmark::State& state) { LevelLife(state, true); }
+
+BENCHMARK(Scale_Characters)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_Falling)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_Resting)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Resting_Raw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Level90k_Create)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Level90k_Destroy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- profiles and allocations, printed before the timings -------------------------------------
+
+template <class Scene>
+void PrintProfile(const char* label, int count) {
+    Scene scene(count);
+    FrameProfile profile;
+    scene.world.SetProfile(&profile);
+    constexpr int kFrames = 60;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) scene.Frame();
+    double total = Seconds(start) * 1e9;
+    scene.world.SetProfile(nullptr);
+    std::printf("%s, %d: %.0f us per frame;", label, count, total / kFrames / 1e3);
+    int64_t inWorld = profile.Total();
+    for (int p = 0; p < FrameProfile::Count; ++p) {
+        auto phase = static_cast<FrameProfile::Phase>(p);
+        double share = 100.0 * static_cast<double>(profile.Nanoseconds(phase)) / total;
+        if (share >= 0.5) std::printf(" %s %.0f%%", FrameProfile::Name(phase), share);
+    }
+    double outside = 100.0 * (total - static_cast<double>(inWorld)) / total;
+    if (outside >= 0.5) std::printf(" draw list %.0f%%", outside);
+    std::printf("\n");
+}
+
+void PrintAllocations(int count) {
+    Resting scene(count);
+    constexpr int kFrames = 100;
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < kFrames; ++i) scene.Frame();
+    counting = false;
+    auto awake = [](btDiscreteDynamicsWorld& w) {
+        int n = 0;
+        for (int i = 0; i < w.getNumCollisionObjects(); ++i)
+            if (w.getCollisionObjectArray()[i]->isActive()) ++n;
+        return n;
+    };
+    RawResting raw(count);
+    std::printf("resting piles, %d boxes: %.2f heap allocations per frame in steady state (goal 0), %zu contacts, "
+                "%d objects awake (raw Bullet: %d)\n",
+                count, static_cast<double>(allocations.load()) / kFrames,
+                scene.world.GetSystem<PhysicsWorld>().ContactCount(),
+                awake(scene.world.GetSystem<PhysicsWorld>().bulletWorld()), awake(*raw.dynamics));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int n : {1000, 10000}) {
+        PrintProfile<Characters>("stand-in characters", n);
+        PrintProfile<Falling>("falling boxes", n);
+        PrintProfile<Resting>("resting piles", n);
+    }
+    for (int n : {1000, 10000}) PrintAllocations(n);
+    std::printf("\n");
+    benchratio::AtMost("Scale_Characters/10000", "Scale_Characters/1000", 11, "characters: 10 000 against 1 000");
+    benchratio::AtMost("Scale_Falling/10000", "Scale_Falling/1000", 11, "falling boxes: 10 000 against 1 000");
+    benchratio::AtMost("Scale_Resting/10000", "Scale_Resting/1000", 11, "resting piles: 10 000 against 1 000");
+    benchratio::AtMost("Scale_Resting/1000", "Resting_Raw/1000", 1.3, "resting piles, 1 000 boxes: engine against raw Bullet");
+    benchratio::AtMost("Scale_Resting/10000", "Resting_Raw/10000", 1.3, "resting piles, 10 000 boxes: engine against raw Bullet");
+    benchratio::AtMost("Level90k_Destroy/iterations:3/manual_time", "Level90k_Create/iterations:3/manual_time", 3,
+                       "destroying a 90 000-object level against making it");
+    return benchratio::Main(argc, argv);
+}

@@ -1,0 +1,106 @@
+#include "engine/render/DrawBatcher.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/render/Mesh.h"
+
+namespace forge {
+
+namespace {
+
+auto MeshState(const DrawItem& i) {
+    return std::make_tuple(i.customMesh ? i.customMeshId + 1 : 0, static_cast<int>(i.mesh), i.lit, i.texture,
+                           i.textureOffset.x, i.textureOffset.y, i.textureScale.x, i.textureScale.y);
+}
+
+bool SameMesh(const DrawBatch& b, const DrawItem& i) {
+    if (b.customMesh || i.customMesh)
+        return b.customMesh == i.customMesh && b.customMeshId == i.customMeshId &&
+               b.customMeshRevision == i.customMeshRevision;
+    return b.mesh == i.mesh;
+}
+
+bool SameTextureState(const DrawBatch& b, const DrawItem& i) {
+    return b.texture == i.texture && b.textureOffset == i.textureOffset && b.textureScale == i.textureScale;
+}
+
+}  // namespace
+
+void DrawBatcher::AddMesh(DrawBatch::Pass pass, const DrawItem& item) {
+    if (batches.empty() || batches.back().pass != pass || batches.back().kind != DrawItem::Kind::Mesh ||
+        !SameMesh(batches.back(), item) || batches.back().lit != item.lit || !SameTextureState(batches.back(), item)) {
+        DrawBatch b;
+        b.pass = pass;
+        b.kind = DrawItem::Kind::Mesh;
+        b.mesh = item.mesh;
+        b.customMesh = item.customMesh;
+        b.customMeshId = item.customMeshId;
+        b.customMeshRevision = item.customMeshRevision;
+        b.lit = item.lit;
+        b.texture = item.texture;
+        b.textureOffset = item.textureOffset;
+        b.textureScale = item.textureScale;
+        b.first = static_cast<uint32_t>(instances.size());
+        batches.push_back(b);
+    }
+    glm::mat3 upper(item.model);
+    instances.push_back(MeshInstance{item.model, glm::transpose(glm::inverse(upper)), item.color});
+    ++batches.back().count;
+}
+
+void DrawBatcher::AddTriangles(DrawBatch::Pass pass, const DrawItem& item) {
+    if (item.vertexCount == 0) return;
+    if (!batches.empty()) {
+        DrawBatch& last = batches.back();
+        if (last.pass == pass && last.kind == DrawItem::Kind::Triangles && SameTextureState(last, item) &&
+            last.first + last.count == item.firstVertex) {
+            last.count += item.vertexCount;
+            return;
+        }
+    }
+    DrawBatch b;
+    b.pass = pass;
+    b.kind = DrawItem::Kind::Triangles;
+    b.lit = false;
+    b.texture = item.texture;
+    b.textureOffset = item.textureOffset;
+    b.textureScale = item.textureScale;
+    b.first = item.firstVertex;
+    b.count = item.vertexCount;
+    batches.push_back(b);
+}
+
+void DrawBatcher::Build(const DrawList& list) {
+    batches.clear();
+    instances.clear();
+    order.resize(list.opaque.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&list](uint32_t a, uint32_t b) {
+        return MeshState(list.opaque[a]) < MeshState(list.opaque[b]);
+    });
+    for (uint32_t i : order) AddMesh(DrawBatch::Pass::Opaque, list.opaque[i]);
+    for (const DrawItem& item : list.shadows) AddTriangles(DrawBatch::Pass::Shadows, item);
+    for (const DrawItem& item : list.transparent) {
+        if (item.kind == DrawItem::Kind::Mesh)
+            AddMesh(DrawBatch::Pass::Transparent, item);
+        else
+            AddTriangles(DrawBatch::Pass::Transparent, item);
+    }
+
+    stats = DrawStats{};
+    stats.drawCalls = static_cast<uint32_t>(batches.size()) + 1;  // and the sky
+    stats.triangles = 1;
+    for (const DrawBatch& b : batches) {
+        if (b.kind == DrawItem::Kind::Mesh) {
+            ++stats.batches;
+            stats.meshes += b.count;
+            const Mesh& mesh = b.customMesh ? *b.customMesh : Mesh::Primitive(b.mesh);
+            stats.triangles += static_cast<uint64_t>(b.count) * mesh.TriangleCount();
+        } else {
+            stats.triangles += b.count / 3;
+        }
+    }
+}
+
+}  // namespace forge
