@@ -8,7 +8,7 @@ add_library(forge_harness STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Monkey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Soak.cpp)
 target_include_directories(forge_harness PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(forge_harness PUBLIC tapforge::game)
+target_link_libraries(forge_harness PUBLIC tapforge::game forge::platform)
 
 add_executable(replay_gate ${CMAKE_CURRENT_LIST_DIR}/replay_gate.cpp)
 target_link_libraries(replay_gate PRIVATE forge_harness)
