@@ -30,6 +30,8 @@ protected:
     std::unique_ptr<forge::World> world;
     forge::ScriptedInput* input = nullptr;
     bool stickDown = false;
+    // The scene each test plays; a fixture for a real level sets its own.
+    const char* scene = "scenes/squad_test.json";
 
     void SetUp() override { Start(); }
 
@@ -38,7 +40,7 @@ protected:
         auto script = std::make_unique<forge::ScriptedInput>();
         input = script.get();
         world->SetInputSource(std::move(script));
-        auto loaded = forge::LoadScene(*world, content, "scenes/squad_test.json");
+        auto loaded = forge::LoadScene(*world, content, scene);
         ASSERT_TRUE(loaded) << loaded.error;
         world->Step();
         input->Tap(Next(), kTapToPlay);
