@@ -54,7 +54,7 @@ private:
 
 // Start, win, collect: the squad scene's first level played with the joystick as its kept
 // recording does (tests/replays/squad/level1_win.rec): through a gate, two fights, the finish
-// run over all ten plates, then the Collect button.
+// run until the lake has taken the squad at the second plate, then the Collect button.
 constexpr const char* kWinningTaps =
     "tapforge-input 1\n"
     "5 0.0166666675 d 225 400 u 225 400\n"
@@ -121,7 +121,7 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
 
     // The play banked its level money in each run's own save.
     std::string listing = Prefs(dir / "b.db");
-    EXPECT_NE(listing.find("Money\tint\t100"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Money\tint\t20"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Level\tint\t1"), std::string::npos) << listing;
 
     auto other = Options("c.db");

@@ -1,0 +1,142 @@
+// A whole frame of the third squad level at its busiest moment, with the recorded win replayed
+// to get there, against the engine work underneath it in the same run.
+//
+//   LevelFrame      one frame of the level (input, game code, physics, tweens, routines),
+//                   timed over the 30 frames around the busiest one.
+//   RawLevelFrame   the same scene at the same moment: its Bullet world stepped directly, plus
+//                   a plain loop moving the same transforms (bullets in flight along their
+//                   forward, soldiers of both sides turned).
+//
+// Goal: LevelFrame / RawLevelFrame at most 1.5. The frame time is also printed against a
+// quarter of a 60 Hz frame (4.17 ms), the share a level may take on a phone.
+//
+// The busiest moment is the frame with the most soldiers and bullets in play, found by a first
+// replay of the recording.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ratios.h"
+#include "apps/AppIdentity.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/SavedValues.h"
+#include "game/services/ObjectPooler.h"
+#include "game/squad/SoldierController.h"
+
+namespace {
+
+const std::string kRecording = std::string(FORGE_CONTENT_DIR) + "/../tests/replays/squad/level3_win.rec";
+constexpr int kWindow = 30;  // frames timed around the busiest one
+constexpr double kQuarterFrameMs = 1000.0 / 60.0 / 4.0;
+
+// The level played from its main menu by the recorded win, stopped before frame `until`.
+std::unique_ptr<forge::World> PlayLevelThree(uint64_t until) {
+    std::string error;
+    auto recording = forge::InputRecording::Load(kRecording, tapforge::AppIdentity::kRecordingFormat, error);
+    if (!recording) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    auto world = std::make_unique<forge::World>(forge::WorldSettings{.seed = 7});
+    auto store = forge::KeyValueStore::OpenInMemory();
+    store->SetInt("Level", 2);
+    world->GetSystem<forge::SavedValues>().Use(std::move(store));
+    world->SetInputSource(std::make_unique<forge::ReplayInput>(*recording));
+    // The level templates are made at every main menu: the content outlives each world.
+    static forge::Content content{FORGE_CONTENT_DIR};
+    auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error.c_str());
+        std::abort();
+    }
+    while (world->time().frameCount + 1 < until) world->Step();
+    return world;
+}
+
+uint64_t LastFrame() {
+    std::string error;
+    auto recording = forge::InputRecording::Load(kRecording, tapforge::AppIdentity::kRecordingFormat, error);
+    return recording ? forge::ReplayInput(*recording).LastFrame() : 0;
+}
+
+std::vector<forge::Transform*> ActiveCopies(const char* tag) {
+    std::vector<forge::Transform*> out;
+    for (auto& c : game::ObjectPooler::Instance->CopiesOf(tag))
+        if (c && c->ActiveInHierarchy()) out.push_back(&c->transform());
+    return out;
+}
+
+std::vector<forge::Transform*> ActiveSoldiers(forge::World& world) {
+    std::vector<forge::Transform*> out;
+    for (auto* s : world.FindObjectsOfType<game::SoldierController>()) out.push_back(&s->transform());
+    return out;
+}
+
+// The frame with the most soldiers and bullets in play.
+uint64_t BusiestFrame() {
+    static const uint64_t busiest = [] {
+        const uint64_t last = LastFrame();
+        auto world = PlayLevelThree(1);
+        uint64_t best = 1;
+        size_t most = 0;
+        while (world->time().frameCount < last) {
+            world->Step();
+            const size_t n = ActiveSoldiers(*world).size() + ActiveCopies("Bullet").size();
+            if (n > most) most = n, best = world->time().frameCount;
+        }
+        std::printf("busiest frame %llu of %llu: %zu soldiers and bullets in play\n",
+                    static_cast<unsigned long long>(best), static_cast<unsigned long long>(last), most);
+        return best;
+    }();
+    return busiest;
+}
+
+void LevelFrame(benchmark::State& state) {
+    auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
+    double ms = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world->Step();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double perFrame = ms / static_cast<double>(state.iterations());
+    state.counters["quarter_frame_share"] = perFrame / kQuarterFrameMs;
+    std::printf("level 3 frame: %.3f ms against a quarter 60 Hz frame of %.3f ms (%.0f%%)\n", perFrame,
+                kQuarterFrameMs, 100 * perFrame / kQuarterFrameMs);
+}
+
+void RawLevelFrame(benchmark::State& state) {
+    auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
+    btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
+    const float step = world->time().fixedDeltaTime;
+    const std::vector<forge::Transform*> bullets = ActiveCopies("Bullet");
+    const std::vector<forge::Transform*> soldiers = ActiveSoldiers(*world);
+    const forge::Quaternion facing = soldiers.empty() ? forge::Quaternion(1, 0, 0, 0) : soldiers.front()->rotation();
+    for (auto _ : state) {
+        bullet.stepSimulation(step, 0, step);
+        for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * step});
+        for (forge::Transform* s : soldiers) s->SetRotation(facing);
+        benchmark::ClobberMemory();
+    }
+    state.counters["bullets"] = static_cast<double>(bullets.size());
+    state.counters["soldiers"] = static_cast<double>(soldiers.size());
+}
+
+BENCHMARK(LevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawLevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchratio::AtMost("LevelFrame/iterations:30/repeats:5", "RawLevelFrame/iterations:30/repeats:5", 1.5,
+                       "level 3 busiest frame against raw Bullet step + transform loop");
+    return benchratio::Main(argc, argv);
+}
