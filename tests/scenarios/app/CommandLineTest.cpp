@@ -48,12 +48,13 @@ TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
         {{"--frames"}, "--frames"},
         {{"--no-such-option"}, "no-such-option"},
         {{"check"}, "files"},
+        {{"play", "squad", "extra"}, "extra"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
         Parsed p = Parse(c.args);
         ASSERT_TRUE(p.parsed.exitCode);
-        EXPECT_NE(*p.parsed.exitCode, 0);
+        EXPECT_EQ(*p.parsed.exitCode, 2) << "every refusal is a usage error";
         EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
     }
 }
@@ -80,6 +81,14 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     ASSERT_TRUE(help.parsed.exitCode);
     EXPECT_EQ(*help.parsed.exitCode, 0);
     EXPECT_NE(help.out.find("--level"), std::string::npos);
+
+    Parsed prefsHelp = Parse({"prefs", "--help"});
+    ASSERT_TRUE(prefsHelp.parsed.exitCode);
+    EXPECT_EQ(*prefsHelp.parsed.exitCode, 0);
+    EXPECT_NE(prefsHelp.out.find("--save"), std::string::npos) << prefsHelp.out;
+    Parsed prefsSave = Parse({"prefs", "--save", "x.db"});
+    ASSERT_FALSE(prefsSave.parsed.exitCode) << prefsSave.err;
+    EXPECT_EQ(prefsSave.parsed.command.run.savePath, std::filesystem::path("x.db"));
 }
 
 TEST(RunLength, SecondsCountGameTimeNotFrames) {
