@@ -85,10 +85,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        // Help asked for is a success; every other refusal is a usage error, 2 like the checks
-        // below, rather than CLI11's own codes (106, 109, ...) which scripts would have to know.
-        const int code = app.exit(e, out, err);
-        parsed.exitCode = code == 0 ? 0 : 2;
+        // Help is a success; every refusal exits 2, as the program's own checks below do.
+        parsed.exitCode = app.exit(e, out, err) == 0 ? 0 : 2;
         return parsed;
     }
 

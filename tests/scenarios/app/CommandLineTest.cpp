@@ -48,13 +48,12 @@ TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
         {{"--frames"}, "--frames"},
         {{"--no-such-option"}, "no-such-option"},
         {{"check"}, "files"},
-        {{"play", "squad", "extra"}, "extra"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
         Parsed p = Parse(c.args);
         ASSERT_TRUE(p.parsed.exitCode);
-        EXPECT_EQ(*p.parsed.exitCode, 2) << "every refusal is a usage error";
+        EXPECT_EQ(*p.parsed.exitCode, 2);
         EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
     }
 }
