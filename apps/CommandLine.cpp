@@ -82,7 +82,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        parsed.exitCode = app.exit(e, out, err);
+        // Help is a success; every refusal exits 2, as the program's own checks below do.
+        parsed.exitCode = app.exit(e, out, err) == 0 ? 0 : 2;
         return parsed;
     }
 

@@ -44,7 +44,7 @@ std::unique_ptr<forge::World> LoadSquadScene() {
     auto world = std::make_unique<forge::World>(forge::WorldSettings{.frameTime = kStep, .fixedDeltaTime = kStep});
     world->SetInputSource(std::make_unique<forge::ScriptedInput>());
     forge::Content content{FORGE_CONTENT_DIR};
-    auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
+    auto loaded = forge::LoadScene(*world, content, "scenes/squad_test.json");
     if (!loaded) {
         std::fprintf(stderr, "%s\n", loaded.error.c_str());
         std::abort();

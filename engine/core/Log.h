@@ -13,6 +13,8 @@ class LogSink {
 public:
     void Write(LogLevel level, std::string_view text);
     const std::vector<std::string>& Lines() const { return lines; }
+    // The level of line `index` of Lines(), so a reader can go through new lines only.
+    LogLevel LevelOf(size_t index) const { return levels.at(index); }
     // Lines at or above a level, in order.
     std::vector<std::string> LinesAtLeast(LogLevel level) const;
     bool Contains(std::string_view text) const;

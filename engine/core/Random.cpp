@@ -45,6 +45,14 @@ int RandomGenerator::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(r));
 }
 
+int RandomGenerator::RangeInclusive(int min, int max) {
+    if (max < min) return min;
+    // The span of the whole int range is 2^32, one past what 32 bits hold: kept in 64 bits.
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
+    uint64_t r = (Next() >> 32) * span >> 32;
+    return static_cast<int>(min + static_cast<int64_t>(r));
+}
+
 float RandomGenerator::Value() {
     // 24 bits over 2^24 - 1 steps: both 0 and 1 can come out.
     return static_cast<float>(Next() >> 40) / 16777215.0f;
@@ -53,6 +61,7 @@ float RandomGenerator::Value() {
 float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
 
 int Random::Range(int minInclusive, int maxExclusive) { return CurrentGenerator().Range(minInclusive, maxExclusive); }
+int Random::RangeInclusive(int min, int max) { return CurrentGenerator().RangeInclusive(min, max); }
 float Random::Range(float min, float max) { return CurrentGenerator().Range(min, max); }
 float Random::Value() { return CurrentGenerator().Value(); }
 void Random::InitState(uint64_t seed) { CurrentGenerator().Seed(seed); }

@@ -12,6 +12,8 @@ public:
     uint64_t Next();
     // [minInclusive, maxExclusive); min when the range is empty.
     int Range(int minInclusive, int maxExclusive);
+    // [min, max] for ints, up to the whole int range (min when max < min).
+    int RangeInclusive(int min, int max);
     // [min, max], both ends reachable.
     float Range(float min, float max);
     float Value();  // [0, 1]
@@ -23,6 +25,7 @@ private:
 // The current World's generator, for component code.
 struct Random {
     static int Range(int minInclusive, int maxExclusive);
+    static int RangeInclusive(int min, int max);
     static float Range(float min, float max);
     static float Value();
     static void InitState(uint64_t seed);

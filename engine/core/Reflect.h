@@ -188,6 +188,28 @@ struct MethodBinding {
     std::function<void(Object&, const MethodArg&)> call;
 };
 
+// Bounds that loading enforces on a field, given as a third argument in Reflect:
+//     v("SrsCount", SrsCount, forge::FieldRange{0, 64});
+//     v("duration", duration, forge::FieldRange{0, 86400, 1e-4});  // 0, or at least 0.1 ms
+//     v("size", size, forge::CopiesOf(Template));             // copies made of that template
+// A value outside its range is a load error naming the file and field. `tiniest` refuses
+// magnitudes between 0 and it: a time step divided by them would leave every range.
+// A count of copies is charged to the content's object budget, so a file cannot ask for
+// more objects through a count than it may hold itself.
+struct FieldRange {
+    double lo;
+    double hi;
+    double tiniest = 0;
+};
+template <class P>
+struct Copies {
+    P& prefab;
+};
+template <class P>
+Copies<P> CopiesOf(P& prefab) {
+    return Copies<P>{prefab};
+}
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -207,6 +229,10 @@ public:
     virtual void Record(const char* name, const RecordAccess& r) = 0;
     virtual void Custom(const char* name, const CustomField& c) = 0;
     virtual void Method(const MethodBinding&) {}
+    // Bounded fields; visitors that do not check bounds see plain ints and floats.
+    virtual void BoundedInt(const char* name, int& v, const FieldRange&) { Int(name, v); }
+    virtual void BoundedFloat(const char* name, float& v, const FieldRange&) { Float(name, v); }
+    virtual void CopyCount(const char* name, int& v, const CustomField&) { Int(name, v); }
 };
 
 // A visitor that ignores every kind; consumers override what they need.
@@ -274,6 +300,20 @@ struct ReflectAdapter {
 
     template <class T>
     void operator()(const char* name, T& value);
+    template <class T>
+    void operator()(const char* name, T& value, const FieldRange& range) {
+        static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "bounds apply to int and float fields");
+        if constexpr (std::is_same_v<T, int>) out.BoundedInt(name, value, range);
+        else out.BoundedFloat(name, value, range);
+    }
+    template <class P>
+    void operator()(const char* name, int& value, Copies<P> copies) {
+        static_assert(CustomFieldTraits<P>::known, "copies are counted of a template field");
+        CustomField c{CustomFieldTraits<P>::tag, &copies.prefab,
+                      [](void* d, const void* s) { *static_cast<P*>(d) = *static_cast<const P*>(s); },
+                      [](void* p, FieldVisitor& v) { CustomFieldTraits<P>::VisitRefs(*static_cast<P*>(p), v); }};
+        out.CopyCount(name, value, c);
+    }
 
     template <class C, class R, class... A>
     void Method(const char* name, R (C::*method)(A...));

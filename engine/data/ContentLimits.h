@@ -11,7 +11,9 @@ struct ContentLimits {
     int maxDepth = 128;                   // nesting of JSON arrays and objects
     size_t maxStringBytes = 64u << 10;    // one string or key
     int maxPrefabNesting = 32;            // files that load one another (prefabs in prefabs)
-    size_t maxObjects = 100000;           // objects of one template or scene, nested prefabs counted
+    size_t maxObjects = 100000;           // objects of one template or scene, nested prefabs counted,
+                                          // and the copies its count fields ask for
+    size_t maxListLength = 100000;        // elements of one list field
 };
 
 }  // namespace forge

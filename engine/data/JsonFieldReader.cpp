@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -243,11 +244,53 @@ void JsonFieldReader::RefValue(const char* name, const RefField& f) {
     if (const json* j = Take(name, at)) parser.ReadRef(*j, at, f);
 }
 
+void JsonFieldReader::BoundedInt(const char* name, int& v, const FieldRange& range) {
+    JsonPath at;
+    if (const json* j = Take(name, at))
+        v = static_cast<int>(ReadInteger(parser, *j, at, static_cast<int64_t>(std::ceil(range.lo)),
+                                         static_cast<int64_t>(std::floor(range.hi))));
+}
+
+void JsonFieldReader::BoundedFloat(const char* name, float& v, const FieldRange& range) {
+    JsonPath at;
+    const json* j = Take(name, at);
+    if (!j) return;
+    float f = ReadFloat(parser, *j, at);
+    double d = f;
+    bool tooSmall = d != 0.0 && std::fabs(d) < range.tiniest;
+    if (d < range.lo || d > range.hi || tooSmall) {
+        char buf[160];
+        if (range.tiniest > 0)
+            std::snprintf(buf, sizeof buf, "expected a number from %g to %g, and 0 or at least %g in size", range.lo,
+                          range.hi, range.tiniest);
+        else
+            std::snprintf(buf, sizeof buf, "expected a number from %g to %g", range.lo, range.hi);
+        parser.Fail(at, buf + Got(*j));
+    }
+    v = f;
+}
+
+void JsonFieldReader::CopyCount(const char* name, int& v, const CustomField& prefab) {
+    JsonPath at;
+    const json* j = Take(name, at);
+    if (!j) return;  // a class's own default count is small by design
+    int64_t n = ReadInteger(parser, *j, at, 0, std::numeric_limits<int>::max());
+    charges.push_back(CopyCharge{prefab, n, at});
+    v = static_cast<int>(n);
+}
+
+void JsonFieldReader::ChargeCopies() const {
+    for (const CopyCharge& c : charges) parser.ChargeCopies(c.prefab, c.copies, c.at);
+}
+
 void JsonFieldReader::List(const char* name, const ListAccess& l) {
     JsonPath at;
     const json* j = Take(name, at);
     if (!j) return;
     if (!j->is_array()) parser.Fail(at, "expected an array" + Got(*j));
+    if (j->size() > parser.Limits().maxListLength)
+        parser.Fail(at, "a list of " + std::to_string(j->size()) + " elements; lists may have at most " +
+                            std::to_string(parser.Limits().maxListLength));
     // A list given in a file (or an override) replaces the whole list.
     l.resize(l.list, j->size());
     for (size_t i = 0; i < j->size(); ++i) {
@@ -266,6 +309,7 @@ void JsonFieldReader::Record(const char* name, const RecordAccess& r) {
     JsonFieldReader inner(parser, *j, at);
     r.visit(r.record, inner);
     inner.RejectUnknown(type, {});
+    inner.ChargeCopies();
 }
 
 void JsonFieldReader::Custom(const char* name, const CustomField& c) {

@@ -24,6 +24,9 @@ public:
 
     // Fails on the first member that is neither a declared field nor one of `reserved`.
     void RejectUnknown(const std::string& owner, const std::vector<std::string_view>& reserved) const;
+    // Charges the counts of copies read to the object budget. Called once every field of the
+    // component (or record) is read, so a count knows its template whatever their order.
+    void ChargeCopies() const;
 
     void Bool(const char* name, bool& v) override;
     void Int(const char* name, int& v) override;
@@ -40,6 +43,9 @@ public:
     void List(const char* name, const ListAccess& l) override;
     void Record(const char* name, const RecordAccess& r) override;
     void Custom(const char* name, const CustomField& c) override;
+    void BoundedInt(const char* name, int& v, const FieldRange& range) override;
+    void BoundedFloat(const char* name, float& v, const FieldRange& range) override;
+    void CopyCount(const char* name, int& v, const CustomField& prefab) override;
 
     // Single values, shared with the reader of object headers (position, layer, ...).
     static bool ReadBool(const TemplateParser& p, const nlohmann::json& j, const JsonPath& at);
@@ -62,6 +68,12 @@ private:
     const nlohmann::json* single;
     JsonPath where;
     std::vector<std::string> fields;  // every field the type declares, in order
+    struct CopyCharge {
+        CustomField prefab;
+        int64_t copies;
+        JsonPath at;
+    };
+    std::vector<CopyCharge> charges;
 };
 
 }  // namespace forge

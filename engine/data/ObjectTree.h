@@ -57,6 +57,9 @@ class ObjectTree {
 public:
     std::vector<TreeNode> nodes;
     std::vector<RefTarget> targets;
+    // Objects that counts of copies in the tree's fields ask for (a pool's size times its
+    // template's objects); they share the object budget with `nodes`.
+    size_t promisedObjects = 0;
 
     // Makes every object as constructing (no hook runs yet), `made[i]` being node i's object;
     // roots go under `parent`. The caller sets the roots' pose and calls FinishConstruction.

@@ -17,6 +17,7 @@
 #include "engine/data/JsonFieldReader.h"
 #include "engine/data/JsonLoader.h"
 #include "engine/data/PrefabRef.h"
+#include "engine/data/Template.h"
 
 namespace forge {
 
@@ -142,6 +143,11 @@ public:
     void Record(const char* n, const RecordAccess& r) override { Run([&] { reader.Record(n, r); }); }
     void Custom(const char* n, const CustomField& c) override { Run([&] { reader.Custom(n, c); }); }
     void Method(const MethodBinding& m) override { reader.Method(m); }
+    void BoundedInt(const char* n, int& v, const FieldRange& r) override { Run([&] { reader.BoundedInt(n, v, r); }); }
+    void BoundedFloat(const char* n, float& v, const FieldRange& r) override {
+        Run([&] { reader.BoundedFloat(n, v, r); });
+    }
+    void CopyCount(const char* n, int& v, const CustomField& c) override { Run([&] { reader.CopyCount(n, v, c); }); }
 
 private:
     template <class F>
@@ -194,10 +200,31 @@ void TemplateParser::ParseScene(const json& document, ObjectTree& out) {
 
 // ---- objects ---------------------------------------------------------------------------------
 
+const ContentLimits& TemplateParser::Limits() const { return content.Limits(); }
+
+void TemplateParser::FailBudget(const JsonPath& where) const {
+    Fail(where, "more than " + std::to_string(content.Limits().maxObjects) + " objects in one file (objects of nested prefabs count too" +
+                    (tree->promisedObjects ? ", and the " + std::to_string(tree->promisedObjects) + " copies its counts ask for)" : ")"));
+}
+
+void TemplateParser::ChargeCopies(const CustomField& prefab, int64_t copies, const JsonPath& where) {
+    size_t each = 1;
+    if (std::strcmp(prefab.tag, CustomFieldTraits<PrefabRef>::tag) == 0)
+        if (auto t = static_cast<const PrefabRef*>(prefab.value)->Get())
+            each = std::max<size_t>(1, t->ObjectCount() + t->Tree().promisedObjects);
+    size_t limit = content.Limits().maxObjects;
+    size_t used = tree->nodes.size() + tree->promisedObjects;
+    size_t room = used >= limit ? 0 : (limit - used) / each;
+    if (copies < 0 || static_cast<uint64_t>(copies) > room)
+        Fail(where, "expected a count from 0 to " + std::to_string(room) + ", got " + std::to_string(copies) + ": " +
+                        std::to_string(copies) + " copies of " + std::to_string(each) +
+                        " object(s) would pass the budget of " + std::to_string(limit) +
+                        " objects for one file with its nested prefabs and the copies its counts ask for");
+    tree->promisedObjects += static_cast<size_t>(copies) * each;
+}
+
 uint32_t TemplateParser::NewNode(int32_t parent, const JsonPath& where) {
-    if (tree->nodes.size() >= content.Limits().maxObjects)
-        Fail(where, "more than " + std::to_string(content.Limits().maxObjects) +
-                        " objects in one file (objects of nested prefabs count too)");
+    if (tree->nodes.size() + tree->promisedObjects >= content.Limits().maxObjects) FailBudget(where);
     tree->nodes.emplace_back();
     tree->nodes.back().parent = parent;
     incomplete.resize(tree->nodes.size(), false);
@@ -305,8 +332,10 @@ void TemplateParser::FillFields(Component& component, const ComponentType& type,
         reader.RejectUnknown(type.name, std::string_view(TypeKeyOf(j)) == "component" ? kNamedComponentKeys
                                                                                       : kComponentKeys);
     });
+    // Counts of copies are charged once every field is read, so each knows its template.
+    const bool overBudget = !Attempt([&] { reader.ChargeCopies(); });
     // The problems are noted; the component is still left out, so nothing cites it as whole.
-    if (fields.failed || unknown) throw DataError(std::vector<std::string>{});
+    if (fields.failed || unknown || overBudget) throw DataError(std::vector<std::string>{});
 }
 
 // ---- nested prefabs --------------------------------------------------------------------------
@@ -375,9 +404,9 @@ uint32_t TemplateParser::ParsePrefabInstance(const json& j, const JsonPath& wher
 
 uint32_t TemplateParser::CloneTree(const ObjectTree& inner, int32_t parent, const JsonPath& where) {
     size_t base = tree->nodes.size();
-    if (base + inner.nodes.size() > content.Limits().maxObjects)
-        Fail(where, "more than " + std::to_string(content.Limits().maxObjects) +
-                        " objects in one file (objects of nested prefabs count too)");
+    if (base + tree->promisedObjects + inner.nodes.size() + inner.promisedObjects > content.Limits().maxObjects)
+        FailBudget(where);
+    tree->promisedObjects += inner.promisedObjects;
     tree->nodes.reserve(base + inner.nodes.size());
     incomplete.resize(base + inner.nodes.size(), false);
     for (const TreeNode& src : inner.nodes) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflect.h"
+#include "engine/data/ContentLimits.h"
 #include "engine/data/DataError.h"
 #include "engine/data/JsonPath.h"
 #include "engine/data/ObjectTree.h"
@@ -37,6 +38,9 @@ public:
     [[noreturn]] void Fail(const JsonPath& where, const std::string& what) const;
     void ReadRef(const nlohmann::json& value, const JsonPath& where, const RefField& field);
     void ReadCustom(const nlohmann::json& value, const JsonPath& where, const CustomField& field);
+    // Charges `copies` copies of the template in `prefab` to the file's object budget.
+    void ChargeCopies(const CustomField& prefab, int64_t copies, const JsonPath& where);
+    const ContentLimits& Limits() const;
     // Runs one part of the file that stands on its own; a problem in it is noted and the rest
     // of the file is read on. False when the part failed.
     template <class F>
@@ -93,6 +97,8 @@ private:
     void Note(const std::vector<std::string>& found);
     // Throws every problem noted, if any.
     void ThrowProblems();
+
+    [[noreturn]] void FailBudget(const JsonPath& where) const;
 
     Content& content;
     std::string path;

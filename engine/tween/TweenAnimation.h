@@ -80,12 +80,13 @@ public:
         v("toColor", toColor);
         v("fromAlpha", fromAlpha);
         v("toAlpha", toAlpha);
-        v("duration", duration);
-        v("delay", delay);
+        // Seconds a step can be divided by: 0 (at once), or from 0.1 ms to a day.
+        v("duration", duration, FieldRange{0, 86400, 1e-4});
+        v("delay", delay, FieldRange{0, 86400});
         v("ease", ease);
         v("id", id);
         v("autoplay", autoplay);
-        v("loops", loops);
+        v("loops", loops, FieldRange{-1, 2147483647});
         v("loopType", loopType);
         v("relative", relative);
         v("ignoreTimeScale", ignoreTimeScale);

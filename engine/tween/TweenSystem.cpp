@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -216,13 +217,18 @@ void TweenSystem::Advance(uint32_t index, float dt) {
     r.cycleTime += dt;
     float reach = r.cycleTime + kTimeEpsilon;
     if (reach >= r.duration) {
-        auto done = static_cast<int64_t>(std::floor(reach / r.duration));
-        if (r.loops >= 0 && r.cycle + done >= r.loops) {
+        // In double: a tiny duration makes the count of cycles passed in one frame far larger
+        // than any integer, so it is compared before it is converted.
+        double done = std::floor(static_cast<double>(reach) / r.duration);
+        if (r.loops >= 0 && done >= static_cast<double>(r.loops - r.cycle)) {
             Finish(index);
             return;
         }
-        r.cycle += done;
-        r.cycleTime = std::clamp(r.cycleTime - static_cast<float>(done) * r.duration, 0.0f, r.duration);
+        constexpr auto kMaxCycle = std::numeric_limits<int64_t>::max();
+        double room = static_cast<double>(kMaxCycle - r.cycle);
+        r.cycle = done >= room ? kMaxCycle : r.cycle + static_cast<int64_t>(done);
+        double left = static_cast<double>(r.cycleTime) - done * static_cast<double>(r.duration);
+        r.cycleTime = std::clamp(static_cast<float>(left), 0.0f, r.duration);
     }
     Write(r, CurrentValue(r));
 }
@@ -238,13 +244,14 @@ void TweenSystem::StepBackwards(TweenRecord& r, float dt) {
     }
     r.cycleTime -= dt;
     if (r.cycleTime < 0.0f) {
-        auto back = static_cast<int64_t>(std::ceil(-r.cycleTime / r.duration));
-        if (back > r.cycle) {
+        double back = std::ceil(-static_cast<double>(r.cycleTime) / r.duration);
+        if (back > static_cast<double>(r.cycle)) {
             r.cycle = 0;
             r.cycleTime = 0.0f;
         } else {
-            r.cycle -= back;
-            r.cycleTime += static_cast<float>(back) * r.duration;
+            r.cycle -= static_cast<int64_t>(back);
+            double at = static_cast<double>(r.cycleTime) + back * static_cast<double>(r.duration);
+            r.cycleTime = std::clamp(static_cast<float>(at), 0.0f, r.duration);
         }
     }
     if (r.cycle == 0 && r.cycleTime <= kTimeEpsilon) {

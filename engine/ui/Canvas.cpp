@@ -14,10 +14,15 @@ float Canvas::ScaleFactor() const {
     if (renderMode != CanvasMode::ScreenSpace) return 1.0f;
     if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1.0f;
     const ScreenState& screen = world().screen();
+    // Scaled by the screen's layout frame (its largest portrait rect, see ScreenUnit), not the
+    // whole screen: a landscape window shows reference-sized widgets as large as a phone of its
+    // height would, instead of enlarging them with its width until they run into each other.
+    const CanvasMetrics frame = CanvasMetrics::Screen(
+        Vector2(static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1))));
     // Blending in log space keeps the blend symmetric: halfway between a screen twice as wide
     // and one twice as tall is no scaling, not 1.25.
-    float logWidth = std::log2(static_cast<float>(std::max(screen.width, 1)) / referenceSize.x);
-    float logHeight = std::log2(static_cast<float>(std::max(screen.height, 1)) / referenceSize.y);
+    float logWidth = std::log2(frame.frame.x / referenceSize.x);
+    float logHeight = std::log2(frame.frame.y / referenceSize.y);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
@@ -28,8 +33,13 @@ Vector2 Canvas::CanvasSize() const {
         return Vector2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / ScaleFactor();
     }
     if (const ScreenRect* r = gameObject().GetComponent<ScreenRect>())
-        return ScreenRect::ToCanvasUnits(r->size, ScreenUnit::Pixels, {0, 0});
+        return ScreenRect::ToCanvasUnits(r->size, ScreenUnit::Pixels, Vector2(0, 0));
     return {100, 100};
+}
+
+CanvasMetrics Canvas::Metrics() const {
+    Vector2 size = CanvasSize();
+    return renderMode == CanvasMode::ScreenSpace ? CanvasMetrics::Screen(size) : CanvasMetrics(size);
 }
 
 void Canvas::LayoutRoot() {
@@ -65,10 +75,10 @@ void Canvas::Layout(std::vector<UIElement>* drawOrder) {
         drawOrder->push_back({&transform(), gameObject().GetComponent<ScreenRect>(), rootRect, this, -1, alpha,
                               interactable});
     }
-    LayoutChildren(transform(), rootRect, CanvasSize(), rootIndex, alpha, interactable, drawOrder);
+    LayoutChildren(transform(), rootRect, Metrics(), rootIndex, alpha, interactable, drawOrder);
 }
 
-void Canvas::LayoutChildren(Transform& node, const PixelRect& parentRect, Vector2 canvasSize, int parentIndex,
+void Canvas::LayoutChildren(Transform& node, const PixelRect& parentRect, const CanvasMetrics& canvasSize, int parentIndex,
                             float alpha, bool interactable, std::vector<UIElement>* out) {
     const std::vector<Transform*>& children = node.Children();
     for (size_t i = 0; i < children.size(); ++i) {

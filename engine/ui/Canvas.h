@@ -34,6 +34,8 @@ public:
     float ScaleFactor() const;
     // The canvas rect's size in canvas units.
     Vector2 CanvasSize() const;
+    // The size and the layout frame lengths on this canvas are measured against.
+    CanvasMetrics Metrics() const;
 
     // Lays out the whole tree under this canvas and appends its visible objects in draw order
     // (the canvas object first).
@@ -55,7 +57,7 @@ public:
     void OnDisable() override;
 
 private:
-    void LayoutChildren(Transform& node, const PixelRect& parentRect, Vector2 canvasSize, int parentIndex,
+    void LayoutChildren(Transform& node, const PixelRect& parentRect, const CanvasMetrics& canvasSize, int parentIndex,
                         float alpha, bool interactable, std::vector<UIElement>* out);
     PixelRect rootRect;
 };

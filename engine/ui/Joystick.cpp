@@ -10,13 +10,14 @@
 namespace forge {
 
 float Joystick::RangeInPixels() const {
-    Vector2 canvasSize{0, 0};
+    CanvasMetrics canvasSize;
     float pixelsPerUnit = 1;
     if (const Canvas* c = gameObject().GetComponentInParent<Canvas>()) {
-        canvasSize = c->CanvasSize();
+        canvasSize = c->Metrics();
         pixelsPerUnit = c->ScaleFactor();
     }
-    // The x component: a Fraction range is a fraction of the screen width.
+    // The x component: a Fraction range is a fraction of the screen width, a WidthFraction one
+    // of the layout frame's.
     float units = ScreenRect::ToCanvasUnits({handleRange, handleRange}, handleRangeUnits, canvasSize).x;
     return std::max(units * pixelsPerUnit, 1.0f);
 }

@@ -45,28 +45,33 @@ ScreenRect& ScreenRect::Stretch() {
     return *this;
 }
 
-Vector2 ScreenRect::ToCanvasUnits(Vector2 value, ScreenUnit units, Vector2 canvasSize) {
+CanvasMetrics CanvasMetrics::Screen(Vector2 canvasSize) {
+    constexpr float kPortrait = 9.0f / 16.0f;  // width over height of the phone the game is made for
+    return {canvasSize, {std::min(canvasSize.x, canvasSize.y * kPortrait), std::min(canvasSize.y, canvasSize.x / kPortrait)}};
+}
+
+Vector2 ScreenRect::ToCanvasUnits(Vector2 value, ScreenUnit units, const CanvasMetrics& canvas) {
     switch (units) {
         case ScreenUnit::Pixels: return value;
-        case ScreenUnit::Fraction: return value * canvasSize;
-        case ScreenUnit::WidthFraction: return value * canvasSize.x;
-        case ScreenUnit::HeightFraction: return value * canvasSize.y;
+        case ScreenUnit::Fraction: return value * canvas.size;
+        case ScreenUnit::WidthFraction: return value * canvas.frame.x;
+        case ScreenUnit::HeightFraction: return value * canvas.frame.y;
     }
     return value;
 }
 
-Vector2 ScreenRect::FromCanvasUnits(Vector2 value, ScreenUnit units, Vector2 canvasSize) {
+Vector2 ScreenRect::FromCanvasUnits(Vector2 value, ScreenUnit units, const CanvasMetrics& canvas) {
     auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
     switch (units) {
         case ScreenUnit::Pixels: return value;
-        case ScreenUnit::Fraction: return {value.x / safe(canvasSize.x), value.y / safe(canvasSize.y)};
-        case ScreenUnit::WidthFraction: return value / safe(canvasSize.x);
-        case ScreenUnit::HeightFraction: return value / safe(canvasSize.y);
+        case ScreenUnit::Fraction: return {value.x / safe(canvas.size.x), value.y / safe(canvas.size.y)};
+        case ScreenUnit::WidthFraction: return value / safe(canvas.frame.x);
+        case ScreenUnit::HeightFraction: return value / safe(canvas.frame.y);
     }
     return value;
 }
 
-void ScreenRect::ApplyLayout(const PixelRect& parentRect, Vector2 canvasSize) {
+void ScreenRect::ApplyLayout(const PixelRect& parentRect, const CanvasMetrics& canvasSize) {
     Vector2 parentMin = parentRect.min();
     Vector2 parentSize = parentRect.size();
     Vector2 spanMin = parentMin + anchorMin * parentSize;
@@ -152,12 +157,12 @@ void ScreenRect::LayoutNow() {
         GameObject& g = t->gameObject();
         if (g.GetComponent<Canvas>() == c) {
             c->LayoutRoot();
-            ApplyLayout(c->RootRect(), c->CanvasSize());
+            ApplyLayout(c->RootRect(), c->Metrics());
             return;
         }
         if (ScreenRect* r = g.GetComponent<ScreenRect>()) {
             if (!r->laidOut) r->LayoutNow();
-            ApplyLayout(r->localRect, c->CanvasSize());
+            ApplyLayout(r->localRect, c->Metrics());
             return;
         }
     }

@@ -14,10 +14,26 @@ class Canvas;
 // 1080 × 1920; pixels are canvas units (reference pixels when the canvas has a reference size).
 //   Pixels          canvas units
 //   Fraction        x of the canvas width, y of the canvas height
-//   WidthFraction   both of the canvas width (squares stay square)
-//   HeightFraction  both of the canvas height
+//   WidthFraction   both of the layout frame's width (squares stay square)
+//   HeightFraction  both of the layout frame's height
+// On a screen the layout frame is the largest portrait 9:16 rect the screen holds: a phone
+// screen's own width, and in a landscape window the width of a phone standing in its middle,
+// so buttons sized by the width stay the size they have on a phone instead of growing with the
+// window's width until they cover one another. On a world-space canvas it is the canvas.
 enum class ScreenUnit { Pixels, Fraction, WidthFraction, HeightFraction };
 FORGE_ENUM(ScreenUnit, Pixels, Fraction, WidthFraction, HeightFraction)
+
+// The sizes lengths on one canvas are measured against.
+struct CanvasMetrics {
+    Vector2 size{0, 0};   // the canvas, in canvas units
+    Vector2 frame{0, 0};  // what WidthFraction and HeightFraction are fractions of
+    CanvasMetrics() = default;
+    // A canvas that is its own frame (world-space panels).
+    CanvasMetrics(Vector2 canvasSize) : size(canvasSize), frame(canvasSize) {}  // NOLINT: implicit on purpose
+    CanvasMetrics(Vector2 canvasSize, Vector2 layoutFrame) : size(canvasSize), frame(layoutFrame) {}
+    // A screen: the frame is the largest 9:16 rect inside it.
+    static CanvasMetrics Screen(Vector2 canvasSize);
+};
 
 // An axis-aligned rectangle, origin bottom-left, y up.
 struct PixelRect {
@@ -87,13 +103,14 @@ public:
     Canvas* canvas() const;
     bool IsLaidOut() const { return laidOut; }
 
-    // Converts a length in `units` to canvas units for a canvas of `canvasSize` units.
-    static Vector2 ToCanvasUnits(Vector2 value, ScreenUnit units, Vector2 canvasSize);
-    static Vector2 FromCanvasUnits(Vector2 value, ScreenUnit units, Vector2 canvasSize);
+    // Converts a length in `units` to canvas units on a canvas of these metrics (a plain size
+    // is a canvas that is its own frame).
+    static Vector2 ToCanvasUnits(Vector2 value, ScreenUnit units, const CanvasMetrics& canvas);
+    static Vector2 FromCanvasUnits(Vector2 value, ScreenUnit units, const CanvasMetrics& canvas);
 
     // Places this object inside `parentRect` (in the parent's local units); run by the layout
     // pass, parents before children.
-    void ApplyLayout(const PixelRect& parentRect, Vector2 canvasSize);
+    void ApplyLayout(const PixelRect& parentRect, const CanvasMetrics& canvas);
     // Marks the object as laid out with a rect set from outside (the canvas root).
     void SetLayoutResult(const PixelRect& rect);
     // Lays out this object alone, from its parent's current rect (parents not yet laid out

@@ -2,12 +2,12 @@
 
 namespace forge {
 
-float Text::FontSizeInCanvasUnits(Vector2 canvasSize) const {
+float Text::FontSizeInCanvasUnits(const CanvasMetrics& canvas) const {
     switch (fontSizeUnits) {
         case ScreenUnit::Pixels: return fontSize;
-        case ScreenUnit::WidthFraction: return fontSize * canvasSize.x;
-        case ScreenUnit::Fraction:
-        case ScreenUnit::HeightFraction: return fontSize * canvasSize.y;
+        case ScreenUnit::WidthFraction: return fontSize * canvas.frame.x;
+        case ScreenUnit::Fraction: return fontSize * canvas.size.y;
+        case ScreenUnit::HeightFraction: return fontSize * canvas.frame.y;
     }
     return fontSize;
 }

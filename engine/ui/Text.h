@@ -41,7 +41,7 @@ public:
 
     void SetText(const std::string& value) { text = value; }
     // The font size in canvas units for a canvas of `canvasSize` units.
-    float FontSizeInCanvasUnits(Vector2 canvasSize) const;
+    float FontSizeInCanvasUnits(const CanvasMetrics& canvas) const;
 
     template <class V>
     void Reflect(V& v) {

@@ -337,7 +337,7 @@ void UIPainter::PaintText(const Text& text, const UIElement& e, Mapper& m, float
     // Text follows the object's scale (a popping label grows) but not its rotation.
     Vector2 o = m.ToScreen({0, 0});
     float pixelsPerUnit = glm::length(m.ToScreen({0, 1}) - o);
-    float size = text.FontSizeInCanvasUnits(e.canvas->CanvasSize()) * pixelsPerUnit * target.pointsPerPixel;
+    float size = text.FontSizeInCanvasUnits(e.canvas->Metrics()) * pixelsPerUnit * target.pointsPerPixel;
     if (size < 1.0f) return;
     Color color = Multiply(text.color, text.stateTint);
     color.a *= alpha;

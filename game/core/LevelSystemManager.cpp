@@ -1,5 +1,6 @@
 #include "game/core/LevelSystemManager.h"
 
+#include "engine/core/Saturating.h"
 #include "engine/store/SavedValues.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -21,7 +22,8 @@ void LevelSystemManager::Listen(forge::Listeners<LevelSystemManager>& on) {
 void LevelSystemManager::Load() { CurrentLevel = forge::Prefs::GetInt("Level"); }
 
 void LevelSystemManager::Win() {
-    CurrentLevel += 1;
+    // A level index at the top of the range stays there rather than wrap to a negative one.
+    CurrentLevel = forge::SaturatingAdd(CurrentLevel, 1);
     forge::Prefs::SetInt("Level", CurrentLevel);
 }
 
@@ -31,7 +33,10 @@ void LevelSystemManager::NextLevel() { SetLevel(CurrentLevel); }
 void LevelSystemManager::SetLevel(int LevelIndex) {
     LevelsSystem& ls = levelsSystem;
     if (!ls.ActiveLevels || ls.Levels.empty()) return;
-    if (forge::GameObject* previous = ls.CurrentLevelGo.Get()) world().Destroy(*previous);
+    if (forge::GameObject* previous = ls.CurrentLevelGo.Get()) {
+        world().Destroy(*previous);
+        StartRoutine(AuditLevelEnd(previous, previous->name));
+    }
     ls.CurrentLevelGo = nullptr;
     int count = static_cast<int>(ls.Levels.size());
     int index;
@@ -49,6 +54,14 @@ void LevelSystemManager::SetLevel(int LevelIndex) {
     }
     ls.CurrentLevelGo = ls.Levels[static_cast<size_t>(index)].Instantiate(world(), forge::Vector3(0),
                                                                          forge::IdentityRotation(), nullptr);
+}
+
+forge::Routine LevelSystemManager::AuditLevelEnd(forge::Ref<forge::GameObject> gone, std::string level) {
+    // Destroys take effect at the end of a frame: the audit waits until the object is gone.
+    co_await forge::WaitUntil([gone] { return !gone.Get(); });
+    std::vector<std::string> left = world().AuditLeftovers();
+    for (const std::string& line : left) forge::LogError(std::string(kAuditLine) + " of " + level + ": " + line);
+    if (left.empty()) forge::LogDebug(std::string(kAuditLine) + " of " + level + ": nothing left behind");
 }
 
 FORGE_COMPONENT(LevelSystemManager);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Slot.h"
@@ -45,12 +46,21 @@ public:
     void NextLevel();
     void SetLevel(int LevelIndex);
 
+    // The first words of the log lines of the lifetime audit run after each level object is gone.
+    static constexpr const char* kAuditLine = "Lifetime audit";
+
     template <class V>
     void Reflect(V& v) {
         v("levelsSystem", levelsSystem);
         v("CurrentLevel", CurrentLevel);
         v("CurrentDistance", CurrentDistance);
     }
+
+private:
+    // Once the level object is destroyed (at the end of the frame), asks the World what the
+    // level's objects left behind: routines, subscriptions, tweens or delayed calls of
+    // destroyed objects. Each is an error line; a clean level leaves one debug line.
+    forge::Routine AuditLevelEnd(forge::Ref<forge::GameObject> gone, std::string level);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/core/Progress.h"
 
+#include "engine/core/Saturating.h"
 #include "engine/store/SavedValues.h"
 #include "engine/data/Service.h"
 
@@ -19,14 +20,15 @@ forge::Event Progress::onLevelMoney("Progress.onLevelMoney");
 
 void Progress::AddMoney(int Value) {
     AddedMoney = Value;
-    Money += Value;
+    // Stops at the int range: a wrapped sum would store a negative balance.
+    Money = forge::SaturatingAdd(Money, Value);
     forge::Prefs::SetInt("Money", Money);
     onMoney.Raise();
 }
 
 void Progress::AddScore(int Value) {
     AddedScore = Value;
-    Score += Value;
+    Score = forge::SaturatingAdd(Score, Value);
     if (Score > BestScore) {
         BestScore = Score.Get();
         forge::Prefs::SetInt("BesctScore", BestScore);
@@ -35,7 +37,7 @@ void Progress::AddScore(int Value) {
 }
 
 void Progress::AddLevelMoney(int Value) {
-    LevelMoney += Value;
+    LevelMoney = forge::SaturatingAdd(LevelMoney, Value);
     onLevelMoney.Raise();
 }
 

@@ -21,7 +21,7 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("Prefab", Prefab);
-        v("Count", Count);
+        v("Count", Count, forge::CopiesOf(Prefab));
         v("Spacing", Spacing);
         v("OnSpawned", OnSpawned);
     }

@@ -80,11 +80,11 @@ public:
         v("MaxXPos", MaxXPos);
         v("ForwardSpeed", ForwardSpeed);
         v("FinalSpeed", FinalSpeed);
-        v("Gap", Gap);
+        v("Gap", Gap, forge::FieldRange{0, 100000});
         v("ForwardGap", ForwardGap);
         v("XBodySpeed", XBodySpeed);
-        v("InitialCount", InitialCount);
-        v("MaxPositionHistory", MaxPositionHistory);
+        v("InitialCount", InitialCount, forge::CopiesOf(bodyPart));
+        v("MaxPositionHistory", MaxPositionHistory, forge::FieldRange{0, 100000});
         v("HistoryTimer", HistoryTimer);
         v("bodyPart", bodyPart);
         v("PosHisto", PosHisto);

@@ -26,7 +26,7 @@ struct road {
         v("RoadIndexInPooler", RoadIndexInPooler);
         v("SpowenReadZ", SpowenReadZ);
         v("RoadLength", RoadLength);
-        v("MaxRoadOnScreen", MaxRoadOnScreen);
+        v("MaxRoadOnScreen", MaxRoadOnScreen, forge::FieldRange{0, 1000});
         v("RoadOffset", RoadOffset);
         v("ActiveRoads", ActiveRoads);
         v("LevelHolder", LevelHolder);

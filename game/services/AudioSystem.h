@@ -57,7 +57,8 @@ public:
         v("Audios", Audios);
         v("AS", AS);
         v("SrsHoulder", SrsHoulder);
-        v("SrsCount", SrsCount);
+        // Sources to layer sounds on; the mixer plays a few dozen voices at most.
+        v("SrsCount", SrsCount, forge::FieldRange{0, 64});
         v("AudioSrs", AudioSrs);
         v.Method("PlaySound", &AudioSystem::PlaySoundNamed);
     }

@@ -103,7 +103,7 @@ forge::Routine HCG::TurnJob(forge::Ref<forge::GameObject> target, forge::Quatern
         if (!g) co_return;
         forge::Transform& t = g->transform();
         // The factor mixes degrees with a fraction of the turn, so turns end sooner than `time`
-        // says; level timings were tuned with that. Without time the turn is done at once.
+        // says; callers count on that pace. Without time the turn is done at once.
         const float factor = time > 0 ? forge::Clamp01(forge::Time::FixedDeltaTime() * angle / time) : 1.0f;
         forge::Quaternion from = rotation(t);
         // The shorter way round: nlerp between opposite signs would swing the long way.
@@ -215,7 +215,7 @@ std::vector<int> HCG::GetRandomNumber(int Count, int From, int To) {
     std::vector<int> candidates;
     for (int n = From; n < To; ++n) candidates.push_back(n);
     std::vector<int> result;
-    // Count + 1 draws, as level scripts were written against; never more than the range holds.
+    // Count + 1 draws (callers ask for one fewer than they get); never more than the range holds.
     const long long draws = std::min<long long>(static_cast<long long>(Count) + 1, candidates.size());
     for (long long i = 0; i < draws; ++i) {
         const int index = forge::Random::Range(0, static_cast<int>(candidates.size()));

@@ -34,7 +34,7 @@ struct Pool {
     void Reflect(V& v) {
         v("tag", tag);
         v("Template", Template);
-        v("size", size);
+        v("size", size, forge::CopiesOf(Template));
         v("Orgenizer", Orgenizer);
         v("Parent", Parent);
         v("StartT", StartT);

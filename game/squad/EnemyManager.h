@@ -68,10 +68,10 @@ public:
         v("XMultiplayer", XMultiplayer);
         v("DistanceFactor", DistanceFactor);
         v("Radius", Radius);
-        v("NumberOfSoldiers", NumberOfSoldiers);
+        v("NumberOfSoldiers", NumberOfSoldiers, forge::FieldRange{0, 10000});
         v("SoldiersCount", SoldiersCount);
         v("LevelSigne", LevelSigne);
-        v("InitialNumberOfSoldiers", InitialNumberOfSoldiers);
+        v("InitialNumberOfSoldiers", InitialNumberOfSoldiers, forge::FieldRange{0, 10000});
         v("UnactiveColor", UnactiveColor);
         v("SoldiersColor", SoldiersColor);
         v("AttackEnemy", AttackEnemy);

@@ -64,7 +64,7 @@ public:
         v("PlayerModel", PlayerModel);
         v("XMultiplayer", XMultiplayer);
         v("_PlayerController", _PlayerController);
-        v("NumberOfSoldiers", NumberOfSoldiers);
+        v("NumberOfSoldiers", NumberOfSoldiers, forge::FieldRange{0, 10000});
         v("DistanceFactor", DistanceFactor);
         v("Radius", Radius);
         v("FallingRayDetectors", FallingRayDetectors);

@@ -27,7 +27,7 @@ public:
         v("Timer", Timer);
         v("SoldierPrice", SoldierPrice);
         v("PriceText", PriceText);
-        v("AvielableSoldiers", AvielableSoldiers);
+        v("AvielableSoldiers", AvielableSoldiers, forge::FieldRange{0, 10000});
     }
 };
 

@@ -26,7 +26,7 @@ void ShowScore::SetString(const std::string& Value, forge::Color SetCol) {
 void ShowScore::OnEnable() {
     if (!ShowAtStart) return;
     // Both bounds are included.
-    int number = RandomNumber ? forge::Random::Range(MinNumber, MaxNumber + 1) : 1;
+    int number = RandomNumber ? forge::Random::RangeInclusive(MinNumber, MaxNumber) : 1;
     SetNumber(number, PickColor());
 }
 

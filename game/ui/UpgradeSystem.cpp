@@ -47,8 +47,8 @@ void UpgradeSystem::ShowUnit(UpgradUnit& unit) {
     }
     unit.NeededMoney = static_cast<int>(unit.a * static_cast<float>(unit.UnitUpgradLevel) + unit.b);
     const int drop = forge::Prefs::GetInt(DropKey(unit.Name), 0);
-    // Measured on the stored level before the first-show fix-up: a unit with maximum 1 still
-    // offers its first level once, as players of earlier versions saw it.
+    // Measured on the stored level before the first-show fix-up, so a unit with maximum 1 shows
+    // its cost once before it shows "Max" (it can never be bought: its level is already 1).
     const bool belowMax = stored < unit.MaxUpgrade;
     const std::string cost = belowMax ? std::to_string(unit.NeededMoney - drop) : "Max";
     if (forge::Text* t = unit.NeededMoneyText.Get()) t->text = cost;

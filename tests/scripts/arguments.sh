@@ -20,4 +20,16 @@ expect 2 "$root/scripts/store-crash-test" 12 34
 expect 0 "$root/scripts/store-crash-test" --help
 expect 2 "$root/scripts/make-sounds" one two
 expect 0 "$root/scripts/make-sounds" --help
+expect 2 "$root/scripts/fuzz" abc
+expect 2 "$root/scripts/fuzz" 0
+expect 2 "$root/scripts/fuzz" 1 2
+expect 0 "$root/scripts/fuzz" --help
+expect 2 "$root/scripts/soak" 0
+expect 2 "$root/scripts/soak" -5
+expect 2 "$root/scripts/soak" 10 x
+expect 0 "$root/scripts/soak" --help
+expect 2 "$root/scripts/rerecord" --seed
+expect 2 "$root/scripts/rerecord" nothing.rec
+expect 2 "$root/scripts/rerecord" notarecording.txt
+expect 0 "$root/scripts/rerecord" --help
 exit $((failures > 0))

@@ -231,6 +231,22 @@ TEST_F(Window, MouseEventsBecomePointerEventsWithTheOriginBottomLeftAndListeners
     EXPECT_TRUE(window->CloseRequested());
 }
 
+// The engine has no name of its own to put on the title bar: the program gives it.
+TEST(WindowTitle, IsWhatTheProgramGivesAndNothingOtherwise) {
+    std::string why;
+    if (!rendertest::XvfbServer::Ensure(why)) GTEST_SKIP() << "no X display for window tests: " << why;
+    for (const char* title : {"", "Some game"}) {
+        World world;
+        WindowOptions options;
+        options.title = title;
+        options.vsync = false;
+        options.hidden = true;
+        auto window = SdlWindow::Create(world, options, why);
+        if (!window) GTEST_SKIP() << "no window could be opened on this display: " << why;
+        EXPECT_STREQ(SDL_GetWindowTitle(window->Handle()), title);
+    }
+}
+
 // Puts an environment variable back as it was when the scope ends.
 class ScopedEnv {
 public:

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenSystem.h"
 
 using forge::Ease;
 using forge::LoopType;
@@ -432,6 +433,38 @@ TEST(TweenWithoutWorld, CallsDoNothing) {
     TweenHandle h;
     h.SetDelay(1).SetId("x").Kill();
     EXPECT_FALSE(h.IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+// A duration a frame divides into more cycles than any integer holds (a denormal one from
+// code; content refuses them at load): the step must still end or loop the tween in range.
+TEST_F(TweenTest, ATinyDurationEndsOrLoopsWithoutLeavingTheCycleRange) {
+    const float tiny = 1e-45f;
+    TweenHandle finite = Tween::LocalMove(t, {10, 0, 0}, tiny, Ease::Linear).SetLoops(3);
+    world.Step();
+    EXPECT_TRUE(finite.IsComplete() || !finite.IsActive()) << "three tiny loops are over within a frame";
+    EXPECT_EQ(t.localPosition(), Vector3(10, 0, 0));
+
+    forge::GameObject& other = world.CreateGameObject("Other");
+    TweenHandle endless =
+        Tween::LocalMove(other.transform(), {10, 0, 0}, tiny, Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetAutoKill(false);
+    auto& tweens = world.GetSystem<forge::TweenSystem>();
+    for (int i = 0; i < 5; ++i) {
+        world.Step();
+        const forge::TweenRecord* r = tweens.Resolve(endless.Index(), endless.Generation());
+        ASSERT_NE(r, nullptr);
+        EXPECT_GE(r->cycle, 0);
+        EXPECT_GE(r->cycleTime, 0.0f);
+        EXPECT_LE(r->cycleTime, r->duration);
+        float x = other.transform().localPosition().x;
+        EXPECT_TRUE(x >= 0.0f && x <= 10.0f) << x;
+    }
+    endless.PlayBackwards();
+    world.Step();
+    EXPECT_EQ(other.transform().localPosition(), Vector3(0, 0, 0)) << "back at the start within a frame";
 }
 
 }  // namespace

@@ -72,6 +72,47 @@ std::vector<PixelRect> BuildHud(int width, int height, bool referenceCanvas) {
     return out;
 }
 
+// Widgets sized by the width: a column of three big buttons, as a result screen has them. In a
+// landscape window they keep the size a phone of the window's height gives them, so they stay
+// apart and on the screen; on a taller phone they keep the width's size.
+TEST(ScreenLayout, WidthSizedWidgetsStayApartFromTallPortraitToLandscape) {
+    struct Shape {
+        int width, height;
+    };
+    for (Shape shape : {Shape{450, 1050}, Shape{450, 800}, Shape{800, 450}, Shape{1600, 900}, Shape{1920, 1080}}) {
+        for (bool reference : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height << (reference ? " reference" : ""));
+            forge::WorldSettings s;
+            s.screenWidth = shape.width;
+            s.screenHeight = shape.height;
+            forge::World w(s);
+            forge::GameObject& root = w.CreateGameObject("Canvas");
+            auto& canvas = root.AddComponent<forge::Canvas>();
+            if (reference) canvas.referenceSize = {450, 800};
+            std::vector<forge::ScreenRect*> buttons;
+            for (float y : {0.25f, 0.42f, 0.59f}) {
+                auto& r = w.CreateGameObject("Button", &root.transform()).AddComponent<forge::ScreenRect>();
+                r.Anchor({0.5f, y}).Size({0.7f, 0.2f}, ScreenUnit::WidthFraction);
+                buttons.push_back(&r);
+            }
+            w.GetSystem<forge::UISystem>().Layout();
+            const float frameWidth = std::min(static_cast<float>(shape.width), shape.height * 9.0f / 16.0f);
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                PixelRect r = buttons[i]->ScreenBounds();
+                EXPECT_NEAR(r.width, 0.7f * frameWidth, 1.0f) << i;
+                EXPECT_NEAR(r.height, 0.2f * frameWidth, 1.0f) << i;
+                EXPECT_GE(r.y, 0);
+                EXPECT_LE(r.y + r.height, shape.height);
+                EXPECT_NEAR(r.center().x, shape.width / 2.0f, 1.0f);
+                if (i > 0) {
+                    PixelRect below = buttons[i - 1]->ScreenBounds();
+                    EXPECT_LE(below.y + below.height, r.y) << "button " << i << " runs into the one below";
+                }
+            }
+        }
+    }
+}
+
 TEST(ScreenLayout, SameFractionsAtEveryResolutionOfThePhoneShape) {
     for (bool reference : {false, true}) {
         SCOPED_TRACE(reference ? "reference canvas" : "pixel canvas");
@@ -156,22 +197,28 @@ TEST_F(LayoutWorld, InactiveObjectsAreNeitherDrawnNorHit) {
     EXPECT_EQ(order[1].transform, &shown.transform());
 }
 
-TEST_F(LayoutWorld, ReferenceCanvasScaleFollowsTheBlendOfWidthAndHeight) {
-    canvas->referenceSize = {450, 800};
+TEST_F(LayoutWorld, ReferenceCanvasScaleFollowsThePortraitFrameOfTheScreen) {
     struct Case {
         int width, height;
+        forge::Vector2 reference;
         float match, scale;
     };
     const Case cases[] = {
-        {900, 1600, 0.5f, 2},          // same shape, twice the size
-        {900, 800, 0.0f, 2},           // follows the width
-        {900, 800, 1.0f, 1},           // follows the height
-        {900, 800, 0.5f, 1.41421356f}, // halfway in log space
+        {900, 1600, {450, 800}, 0.5f, 2},           // same shape, twice the size
+        {450, 1050, {450, 800}, 0.5f, 1},           // a taller phone: the widgets keep their size
+        {900, 800, {450, 800}, 0.0f, 1},            // wider than a phone: as on a phone that tall
+        {1600, 900, {450, 800}, 1.0f, 1.125f},      // a landscape window
+        // A reference of another shape blends its width and height scales, in log space.
+        {900, 1600, {800, 800}, 0.0f, 1.125f},
+        {900, 1600, {800, 800}, 1.0f, 2},
+        {900, 1600, {800, 800}, 0.5f, 1.5f},
     };
     for (const Case& c : cases) {
         world.screen() = {c.width, c.height, 1};
+        canvas->referenceSize = c.reference;
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f)
+            << c.width << "x" << c.height << " reference " << c.reference.x << " match " << c.match;
     }
 }
 

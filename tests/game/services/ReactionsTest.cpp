@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/runner/RunnerFixture.h"
+#include "engine/render/Camera.h"
 #include "game/services/Emoji.h"
 #include "game/services/ReactionsManager.h"
 
@@ -56,6 +57,25 @@ TEST_F(Reactions, NamesAreFoundWhateverTheirLetterCase) {
     forge::GameObject* star = Emoji::inst->SetEmojie("star", {5, 0, 0}, turned);
     ASSERT_NE(star, nullptr);
     EXPECT_NEAR(glm::dot(star->transform().rotation(), turned), 1, 1e-5f);
+}
+
+TEST_F(Reactions, TheScreenFormConvertsThroughTheMainCamera) {
+    forge::GameObject& eye = world->CreateGameObject("Eye");
+    eye.tag = "MainCamera";
+    eye.transform().SetPosition({0, 5, -10});
+    auto& camera = eye.AddComponent<forge::Camera>();
+    const forge::Vector3 world_point{1, 2, 3};
+    forge::GameObject* onScreen = Emoji::inst->SetEmojie("heart", world_point, true);
+    ASSERT_NE(onScreen, nullptr);
+    forge::Vector3 expected = camera.WorldToScreenPoint(world_point);
+    EXPECT_NEAR(onScreen->transform().position().x, expected.x, 1e-3f);
+    EXPECT_NEAR(onScreen->transform().position().y, expected.y, 1e-3f);
+    const forge::Vector3 screen_point{100, 200, 8};
+    forge::GameObject* inWorld = Emoji::inst->SetEmojie("heart", screen_point, false);
+    ASSERT_NE(inWorld, nullptr);
+    forge::Vector3 back = camera.WorldToScreenPoint(inWorld->transform().position());
+    EXPECT_NEAR(back.x, 100, 1e-2f);
+    EXPECT_NEAR(back.y, 200, 1e-2f);
 }
 
 TEST_F(Reactions, PicksGoInTurnAndCountRandomPicksToo) {

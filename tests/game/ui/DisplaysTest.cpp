@@ -92,6 +92,26 @@ TEST(ScoreMoneyUI, ActiveOnActionAndMissingText) {
     EXPECT_FALSE(bare.activeSelf());
 }
 
+TEST(ShowScore, RandomNumbersReachTheTopOfTheIntRange) {
+    forge::World w;
+    forge::GameObject& g = w.CreateGameObject("label");
+    g.SetActive(false);
+    auto& mesh = g.AddComponent<forge::TextMesh>();
+    auto& s = g.AddComponent<game::ShowScore>();
+    s._Text = &mesh;
+    s.ShowAtStart = true;
+    s.RandomNumber = true;
+    s.MinNumber = 2147483646;
+    s.MaxNumber = 2147483647;  // one past it is outside the range
+    std::set<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        g.SetActive(true);
+        seen.insert(mesh.text);
+        g.SetActive(false);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"+2147483646$", "+2147483647$"}));
+}
+
 TEST(ShowScore, NumbersStringsAndColours) {
     forge::World w;
     forge::GameObject& g = w.CreateGameObject("label");

@@ -53,7 +53,7 @@ TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
         SCOPED_TRACE(c.args.front());
         Parsed p = Parse(c.args);
         ASSERT_TRUE(p.parsed.exitCode);
-        EXPECT_NE(*p.parsed.exitCode, 0);
+        EXPECT_EQ(*p.parsed.exitCode, 2);
         EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
     }
 }

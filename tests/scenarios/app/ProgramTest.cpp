@@ -52,17 +52,26 @@ private:
     std::optional<std::string> previous;
 };
 
-// Start, win, collect: a whole squad level played with the joystick held forward, which runs the
-// commander through the level and over all ten finish plates.
+// Start, win, collect: the squad scene's first level played with the joystick as its kept
+// recording does (tests/replays/squad/level1_win.rec): through a gate, two fights, the finish
+// run over all ten plates, then the Collect button.
 constexpr const char* kWinningTaps =
     "tapforge-input 1\n"
     "5 0.0166666675 d 225 400 u 225 400\n"
-    "10 0.0166666675 d 225 200\n"
-    "11 0.0166666675 m 225 300\n"
-    "1500 0.0166666675 u 225 300\n"
-    "1520 0.0166666675 d 225 288 u 225 288\n"
-    "1560 0.0166666675\n";
-constexpr uint64_t kWinningFrames = 1560;
+    "10 0.0166666675 d 225 120\n"
+    "11 0.0166666675 m 180 215\n"
+    "71 0.0166666675 m 225 220\n"
+    "320 0.0166666675 u 225 220\n"
+    "450 0.0166666675 d 225 120\n"
+    "451 0.0166666675 m 265 215\n"
+    "592 0.0166666675 m 225 220\n"
+    "760 0.0166666675 u 225 220\n"
+    "1000 0.0166666675 d 225 120\n"
+    "1001 0.0166666675 m 225 220\n"
+    "1640 0.0166666675 u 225 220\n"
+    "1660 0.0166666675 d 225 288 u 225 288\n"
+    "1700 0.0166666675\n";
+constexpr uint64_t kWinningFrames = 1700;
 
 class Program : public ::testing::Test {
 protected:
@@ -101,7 +110,7 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     first.recordPath = (dir / "recorded.rec").string();
     auto a = Run(first);
     ASSERT_EQ(a.exitCode, 0);
-    EXPECT_EQ(a.frames, 1560u);
+    EXPECT_EQ(a.frames, kWinningFrames);
 
     auto second = Options("b.db");
     second.replayPath = (dir / "recorded.rec").string();

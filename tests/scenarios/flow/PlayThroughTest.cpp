@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
-    Start("squad");
+    Start("squad_test");
     world->Step();
     // Frame 1: the first main menu, over the first level.
     EXPECT_TRUE(Shown("MainMenuScreen"));
@@ -124,7 +124,7 @@ TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
 }
 
 TEST_F(PlayThrough, TheHudShowsTheLevelBeingPlayedEveryTime) {
-    Start("squad");
+    Start("squad_test");
     world->Step();
     auto hudLevel = [&] {
         forge::Transform* t = world->Find("UI")->transform().Find("HudScreen/Panel/Level/Number");
@@ -185,7 +185,7 @@ TEST_F(PlayThrough, MoneyAndLevelSurviveARestart) {
                                  ("tapforge-restart-" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(file);
     {
-        Start("squad", forge::KeyValueStore::Open(file).store);
+        Start("squad_test", forge::KeyValueStore::Open(file).store);
         world->Step();
         TapAt(kTapToPlay);
         WalkUntilTheEnd({0, 1});
@@ -193,7 +193,7 @@ TEST_F(PlayThrough, MoneyAndLevelSurviveARestart) {
         TapAt(kCollect);
         world.reset();
     }
-    Start("squad", forge::KeyValueStore::Open(file).store);
+    Start("squad_test", forge::KeyValueStore::Open(file).store);
     EXPECT_EQ(Progress::Money, 100);
     world->Step();
     EXPECT_EQ(game::LevelSystemManager::inst->CurrentLevel, 1);

@@ -38,7 +38,7 @@ protected:
         auto script = std::make_unique<forge::ScriptedInput>();
         input = script.get();
         world->SetInputSource(std::move(script));
-        auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
+        auto loaded = forge::LoadScene(*world, content, "scenes/squad_test.json");
         ASSERT_TRUE(loaded) << loaded.error;
         world->Step();
         input->Tap(Next(), kTapToPlay);

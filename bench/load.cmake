@@ -1,0 +1,1 @@
+set(FORGE_BENCH_LIBS forge::data)

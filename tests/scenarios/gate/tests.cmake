@@ -1,0 +1,1 @@
+set(FORGE_TEST_LIBS forge_harness)
