@@ -53,7 +53,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
     app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")->type_name("FILE");
 
-    CLI::App* play = app.add_subcommand("play", "play a scene (the default): squad, stack, runner or demo");
+    CLI::App* play = app.add_subcommand(
+        "play", "play a scene (the default): squad (the default scene), stack, runner, or any other in scenes/");
     play->fallthrough();
     play->add_option("scene", run.scene, "scene name");
     for (CLI::App* target : {&app, play}) {
@@ -75,6 +76,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     CLI::App* prefs = app.add_subcommand("prefs", "list every saved key, its type and value; changes nothing");
     prefs->fallthrough();
     prefs->add_option("scene", command.prefsScene, "the scene whose save to list (default: every save)");
+    // Also taken before the subcommand; named here too so that `prefs --help` shows it.
+    prefs->add_option("--save", save, "the saved-values file to list")->type_name("FILE");
     CLI::App* check = app.add_subcommand("check", "validate level, prefab and scene files and print every problem");
     check->add_option("files", command.files, "files or folders to check")->required();
 

@@ -126,8 +126,6 @@ std::string GameRunner::OpenSave(std::ostream& out) {
     if (options.level) {
         // The level loader reads the level index from the saved values when the scene loads.
         save.store->SetInt("Level", *options.level - 1);
-        out << "tapforge: starting at level " << *options.level << "; " << save.path.string()
-            << " is read and left unchanged\n";
     }
     return "";
 }
@@ -163,7 +161,7 @@ std::string GameRunner::StartRecording() {
     return "";
 }
 
-std::string GameRunner::StartScene(std::ostream&) {
+std::string GameRunner::StartScene(std::ostream& out) {
     if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
     scene->Instantiate(*world);
     if (!options.level) return "";
@@ -173,6 +171,10 @@ std::string GameRunner::StartScene(std::ostream&) {
     if (static_cast<size_t>(*options.level) > count)
         return "--level: the scene '" + options.scene + "' has levels 1 to " + std::to_string(count) + ", not " +
                std::to_string(*options.level);
+    // Said only once the scene is known to have that level, so a refused --level never claims
+    // to start.
+    out << "tapforge: starting at level " << *options.level << "; " << save.path.string()
+        << " is read and left unchanged\n";
     return "";
 }
 

@@ -120,11 +120,11 @@ void TweenAnimation::ApplyCurrentAsStart() {
 void TweenAnimation::Restart(bool fromCurrent) {
     bool existed = tween.IsActive();
     if (!EnsureTween(fromCurrent)) return;
-    // A tween made just now already has the start asked for.
-    if (existed) {
-        if (fromCurrent) ApplyCurrentAsStart();
-        else if (useFrom) ApplyConfiguredStart();
-    }
+    // A tween made just now already has the configured start.
+    if (existed && !fromCurrent && useFrom) ApplyConfiguredStart();
+    // From where the object is when the tween begins, not where it is now: an object enabled and
+    // then placed in the same frame (a pooled copy handed out) moves from its new place.
+    if (fromCurrent) tween.FromTargetWhenBegun();
     tween.Restart(true);
 }
 

@@ -83,6 +83,11 @@ TweenHandle TweenHandle::SetRelative(bool relative) {
 
 void TweenHandle::SetStart(const Vector4& value) { system->SetStart(index, value); }
 
+TweenHandle TweenHandle::FromTargetWhenBegun() {
+    if (Record()) system->ForgetStart(index);
+    return *this;
+}
+
 TweenHandle TweenHandle::From(float value) {
     if (TweenRecord* r = Record()) {
         if (r->property == TweenProperty::Float) SetStart(Vector4(value, 0, 0, 0));

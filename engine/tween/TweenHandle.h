@@ -53,6 +53,10 @@ public:
     TweenHandle From(const Vector3& value);
     TweenHandle From(const Color& value);
     TweenHandle From(const Quaternion& value);
+    // Forget any start value: the target's value is read when the tween next begins (after its
+    // delay), so a change made to the target between now and then is where it starts from.
+    // Call it before Restart, which otherwise puts the target back at the old start.
+    TweenHandle FromTargetWhenBegun();
     // Run on unscaled time: keeps going while the game is paused with a time scale of 0.
     TweenHandle SetIgnoreTimeScale(bool ignore = true);
     // Whether the tween leaves the system when it completes (default true). A kept tween can be

@@ -348,6 +348,10 @@ void TweenSystem::SetStart(uint32_t index, const Vector4& start) {
     if (!r.begun) WriteStart(r);
 }
 
+void TweenSystem::ForgetStart(uint32_t index) {
+    records[index].startKnown = false;
+}
+
 void TweenSystem::SetRelative(uint32_t index, bool relative) {
     TweenRecord& r = records[index];
     r.relative = relative;

@@ -83,6 +83,9 @@ public:
     // A new start value (From): the end is worked out again when relative, and the target is
     // put there at once.
     void SetStart(uint32_t index, const Vector4& start);
+    // The start is read from the target again when the tween next begins; meant to be followed
+    // by a restart, which then leaves the target where it is.
+    void ForgetStart(uint32_t index);
     void SetRelative(uint32_t index, bool relative);
     void SetTarget(uint32_t index, Object& target);
 

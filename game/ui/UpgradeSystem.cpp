@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/data/Service.h"
+#include "engine/render/Camera.h"
 #include "engine/store/SavedValues.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Progress.h"
@@ -18,6 +19,9 @@ forge::Event UpgradeSystem::onShowValues("UpgradeSystem.onShowValues");
 namespace {
 // What the world cost label counts down by each second after a purchase.
 constexpr float kCountDownRate = 8;
+// How far in front of the camera the "+1" of a purchase floats: near enough to read at phone
+// size, in front of the level, whichever mode's camera it is.
+constexpr float kPlusOneDepth = 8;
 constexpr float kUnaffordableAlpha = 0.3f;
 
 std::string DropKey(const std::string& name) { return name + "Drop"; }
@@ -117,8 +121,13 @@ void UpgradeSystem::Upgrade(const std::string& UpgradeName) {
         ShowUnits(0, static_cast<int>(units.size()));
         onUpgrade.Raise();
         if (ObjectPooler* pool = ObjectPooler::Instance.Get()) {
+            // The label is a world object: it goes where the finger is on screen, a little in
+            // front of the camera, not at the pointer's pixel numbers taken as world units.
             const forge::Vector2 pointer = world().input().pointerPosition;
-            pool->Instantiat("+1", forge::Vector3(pointer.x, pointer.y, 0));
+            forge::Vector3 at(pointer.x, pointer.y, 0);
+            if (forge::Camera* camera = forge::Camera::main())
+                at = camera->ScreenToWorldPoint(forge::Vector3(pointer.x, pointer.y, kPlusOneDepth));
+            pool->Instantiat("+1", at);
         }
         Hide(CurrentMenu);
     }

@@ -125,6 +125,21 @@ TEST_F(TweenAnimationTest, RestartFromCurrentMovesARelativeAnimationWithTheObjec
     EXPECT_EQ(Y(gate), 3.0f);
 }
 
+TEST_F(TweenAnimationTest, ACopyEnabledThenPlacedFloatsUpFromItsNewPlace) {
+    // A floating "+1" handed out by a pool: enabled first, then put where it shows, in the same
+    // frame; each time it floats 1.6 up from there, not from where the last showing ended.
+    auto& label = Make("PlusOne", TweenAnimationType::LocalMove, {0, 1.6f, 0}, 0.5f,
+                       [](TweenAnimation& a) { a.relative = true; });
+    world.StepFrames(60);
+    for (const Vector3 place : {Vector3(4, 10, 0), Vector3(-3, 2, 7)}) {
+        label.gameObject().SetActive(false);
+        label.gameObject().SetActive(true);
+        label.transform().SetLocalPosition(place);
+        world.StepFrames(60);
+        EXPECT_EQ(label.transform().localPosition(), place + Vector3(0, 1.6f, 0));
+    }
+}
+
 TEST_F(TweenAnimationTest, PanelSlidesInFromWhereItIsAndBackOnPlayBackwards) {
     auto& panel = Make("Panel", TweenAnimationType::LocalMove, {0, 0, 0}, 0.5f, [](TweenAnimation& a) {
         a.autoplay = false;

@@ -80,6 +80,14 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     ASSERT_TRUE(help.parsed.exitCode);
     EXPECT_EQ(*help.parsed.exitCode, 0);
     EXPECT_NE(help.out.find("--level"), std::string::npos);
+
+    Parsed prefsHelp = Parse({"prefs", "--help"});
+    ASSERT_TRUE(prefsHelp.parsed.exitCode);
+    EXPECT_EQ(*prefsHelp.parsed.exitCode, 0);
+    EXPECT_NE(prefsHelp.out.find("--save"), std::string::npos) << prefsHelp.out;
+    Parsed prefsSave = Parse({"prefs", "--save", "x.db"});
+    ASSERT_FALSE(prefsSave.parsed.exitCode) << prefsSave.err;
+    EXPECT_EQ(prefsSave.parsed.command.run.savePath, std::filesystem::path("x.db"));
 }
 
 TEST(RunLength, SecondsCountGameTimeNotFrames) {

@@ -187,9 +187,10 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         auto o = Options("");
         if (!o.savePath) o.savePath = dir / "never.db";
         c.set(o);
-        std::string errors;
-        EXPECT_EQ(Run(o, &errors).exitCode, 2) << c.message;
+        std::string errors, said;
+        EXPECT_EQ(Run(o, &errors, &said).exitCode, 2) << c.message;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(said.find("starting at level"), std::string::npos) << "a refused run never says it starts: " << said;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
         EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
     }

@@ -3,9 +3,13 @@
 // started by any of those taps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/TextMesh.h"
 #include "engine/store/SavedValues.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -70,7 +74,22 @@ TEST_P(UpgradeMenuScene, OpenBuyOneLevelAndTheSheetSlidesAway) {
         EXPECT_EQ(game::Progress::Money, 30);
         EXPECT_TRUE(SheetShown());
     }
-    TapAt(kBuyFirst);
+    // The purchase pops a "+1" where the finger is: a world label in front of the camera that
+    // shows at the tapped point, in every mode's scene.
+    input->Tap(world->time().frameCount + 1, kBuyFirst);
+    world->StepFrames(3);
+    EXPECT_FALSE(world->Logs().Contains("Pool With tage")) << "the scene has no \"+1\" pool";
+    forge::Camera* camera = forge::Camera::main();
+    ASSERT_TRUE(camera);
+    bool shownAtTheFinger = false;
+    for (forge::TextMesh* label : world->FindObjectsOfType<forge::TextMesh>()) {
+        if (label->text != "+1") continue;
+        const forge::Vector3 screen = camera->WorldToScreenPoint(label->transform().position());
+        if (screen.z > 0 && std::abs(screen.x - kBuyFirst.x) < 30 && std::abs(screen.y - kBuyFirst.y) < 40)
+            shownAtTheFinger = true;
+    }
+    EXPECT_TRUE(shownAtTheFinger);
+    world->StepSeconds(0.5f);
     EXPECT_EQ(game::Progress::Money, 13);
     EXPECT_EQ(Menu().GetUpgradeLevel(c.first), 2);
     EXPECT_EQ(Menu().GetUpgradeLevel(c.second), 1);

@@ -57,22 +57,22 @@ Played Replay(const std::string& name, const std::string& scene = "scenes/squad_
 }
 
 TEST(SquadReplays, TheWinRunsTheFinishAndBanksTenTimesTheLastPlate) {
-    Played a = Replay("test_win.rec");
+    Played a = Replay("../squad_test/test_win.rec");
     EXPECT_TRUE(a.won);
     EXPECT_FALSE(a.lost);
     EXPECT_EQ(a.levelMoney, 100) << "all ten plates touched";
     EXPECT_EQ(a.money, 100) << "collected on the win screen";
-    Played b = Replay("test_win.rec");
+    Played b = Replay("../squad_test/test_win.rec");
     ASSERT_EQ(a.hashes.size(), b.hashes.size());
     for (size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
 }
 
 TEST(SquadReplays, TheLossWalksIntoTheWaterBeforeTheFinish) {
-    Played a = Replay("test_lose.rec");
+    Played a = Replay("../squad_test/test_lose.rec");
     EXPECT_TRUE(a.lost);
     EXPECT_FALSE(a.won);
     EXPECT_EQ(a.money, 0);
-    Played b = Replay("test_lose.rec");
+    Played b = Replay("../squad_test/test_lose.rec");
     ASSERT_EQ(a.hashes.size(), b.hashes.size());
     for (size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
 }
