@@ -5,6 +5,7 @@
 
 #include "engine/audio/Resampler.h"
 #include "engine/audio/SoundDecoders.h"
+#include "engine/data/AssetFile.h"
 #include "engine/data/AssetKinds.h"
 
 namespace forge {
@@ -72,24 +73,9 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read the file (" + ec.message() + ")";
-        return nullptr;
-    }
-    if (size > kMaxFileBytes) {
-        error = "the file has " + std::to_string(size) + " bytes; a sound may have at most " +
-                std::to_string(kMaxFileBytes);
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    return Decode(bytes, file.stem().string(), error);
+    auto bytes = ReadAssetFile(file, kMaxFileBytes, "a sound", error);
+    if (!bytes) return nullptr;
+    return Decode(*bytes, file.stem().string(), error);
 }
 
 FORGE_ASSET_KIND(AudioClip, &AudioClip::LoadFile);

@@ -426,6 +426,20 @@ Bare<A> ArgFrom(const MethodArg& arg) {
 }
 }  // namespace detail
 
+namespace detail {
+// What data may pass to a method taking `Arg`: its kind and, for a Ref, the class it names.
+template <class Arg>
+void DescribeArg(MethodBinding& b) {
+    b.argKind = ArgKindOf<Arg>();
+    if constexpr (IsRef<Bare<Arg>>::value) {
+        using Target = typename Bare<Arg>::element_type;
+        b.refTargetType = TypeNameOf<Target>();
+        b.refAccepts = &RefAccepts<Target>;
+        b.refTargetIsGameObject = kIsGameObject<Target>;
+    }
+}
+}  // namespace detail
+
 template <class C, class R, class... A>
 void ReflectAdapter::Method(const char* name, R (C::*method)(A...)) {
     static_assert(sizeof...(A) <= 1, "methods called from data take at most one argument");
@@ -435,13 +449,7 @@ void ReflectAdapter::Method(const char* name, R (C::*method)(A...)) {
         b.call = [method](Object& o, const MethodArg&) { (static_cast<C&>(o).*method)(); };
     } else {
         using Arg = std::tuple_element_t<0, std::tuple<A...>>;
-        b.argKind = detail::ArgKindOf<Arg>();
-        if constexpr (IsRef<detail::Bare<Arg>>::value) {
-            using Target = typename detail::Bare<Arg>::element_type;
-            b.refTargetType = TypeNameOf<Target>();
-            b.refAccepts = &RefAccepts<Target>;
-            b.refTargetIsGameObject = kIsGameObject<Target>;
-        }
+        detail::DescribeArg<Arg>(b);
         b.call = [method](Object& o, const MethodArg& arg) {
             (static_cast<C&>(o).*method)(detail::ArgFrom<Arg>(arg));
         };
@@ -459,13 +467,7 @@ void ReflectAdapter::Method(const char* name, R (*function)(A...)) {
         b.call = [function](Object&, const MethodArg&) { function(); };
     } else {
         using Arg = std::tuple_element_t<0, std::tuple<A...>>;
-        b.argKind = detail::ArgKindOf<Arg>();
-        if constexpr (IsRef<detail::Bare<Arg>>::value) {
-            using Target = typename detail::Bare<Arg>::element_type;
-            b.refTargetType = TypeNameOf<Target>();
-            b.refAccepts = &RefAccepts<Target>;
-            b.refTargetIsGameObject = kIsGameObject<Target>;
-        }
+        detail::DescribeArg<Arg>(b);
         b.call = [function](Object&, const MethodArg& arg) { function(detail::ArgFrom<Arg>(arg)); };
     }
     out.Method(b);

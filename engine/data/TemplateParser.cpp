@@ -565,14 +565,7 @@ void TemplateParser::ReadEventList(EventList& list, const json& value, const Jso
         JsonPath tw = at.Key("target");
         if (!target->is_object() || !target->contains("ref"))
             Fail(tw, "expected a ref {\"ref\": \"path/from/the/root\"}" + Got(*target));
-        auto method = e.find("method");
-        if (method == e.end()) Fail(at, "expected \"method\": the name of the method to call");
-        std::string methodName = JsonFieldReader::ReadString(*this, *method, at.Key("method"));
-        const json* args = nullptr;
-        if (auto a = e.find("args"); a != e.end()) {
-            if (!a->is_array()) Fail(at.Key("args"), "expected an array of arguments" + Got(*a));
-            args = &*a;
-        }
+        auto [methodName, args] = ReadCallMethod(e, at);
         std::string component, targetComponent;
         if (auto c = e.find("component"); c != e.end())
             component = JsonFieldReader::ReadString(*this, *c, at.Key("component"));
@@ -597,12 +590,7 @@ void TemplateParser::ReadEventList(EventList& list, const json& value, const Jso
     }
 }
 
-void TemplateParser::ReadServiceCall(EventList& list, const json& e, const JsonPath& at) {
-    RejectKeys(*this, e, at, {"service", "method", "args"}, "a service call");
-    std::string name = JsonFieldReader::ReadString(*this, e["service"], at.Key("service"));
-    const Service* service = ServiceRegistry::Get().Find(name);
-    if (!service)
-        Fail(at.Key("service"), "unknown service " + Quoted(name) + " (services: " + Join(ServiceRegistry::Get().Names()) + ")");
+std::pair<std::string, const json*> TemplateParser::ReadCallMethod(const json& e, const JsonPath& at) {
     auto method = e.find("method");
     if (method == e.end()) Fail(at, "expected \"method\": the name of the method to call");
     std::string methodName = JsonFieldReader::ReadString(*this, *method, at.Key("method"));
@@ -611,6 +599,16 @@ void TemplateParser::ReadServiceCall(EventList& list, const json& e, const JsonP
         if (!a->is_array()) Fail(at.Key("args"), "expected an array of arguments" + Got(*a));
         args = &*a;
     }
+    return {methodName, args};
+}
+
+void TemplateParser::ReadServiceCall(EventList& list, const json& e, const JsonPath& at) {
+    RejectKeys(*this, e, at, {"service", "method", "args"}, "a service call");
+    std::string name = JsonFieldReader::ReadString(*this, e["service"], at.Key("service"));
+    const Service* service = ServiceRegistry::Get().Find(name);
+    if (!service)
+        Fail(at.Key("service"), "unknown service " + Quoted(name) + " (services: " + Join(ServiceRegistry::Get().Names()) + ")");
+    auto [methodName, args] = ReadCallMethod(e, at);
     list.calls.emplace_back();
     list.calls.back().service = service;
     PendingCall pending{&list, list.calls.size() - 1, 0, service, methodName, args, at};

@@ -80,6 +80,8 @@ private:
     const ComponentType& ComponentTypeNamed(const nlohmann::json& entry, const JsonPath& where) const;
 
     void ReadEventList(EventList& list, const nlohmann::json& value, const JsonPath& where);
+    // A call's "method" and its "args" array (null when absent).
+    std::pair<std::string, const nlohmann::json*> ReadCallMethod(const nlohmann::json& call, const JsonPath& where);
     void ReadServiceCall(EventList& list, const nlohmann::json& call, const JsonPath& where);
     void ReadPrefabRef(PrefabRef& prefab, const nlohmann::json& value, const JsonPath& where);
     void ReadAsset(AssetHandle& asset, const nlohmann::json& value, const JsonPath& where);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <fstream>
 
+#include "engine/data/AssetFile.h"
+
 namespace forge {
 
 Texture::Texture(std::string n, int w, int h)
@@ -56,23 +58,9 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read the file (" + ec.message() + ")";
-        return nullptr;
-    }
-    if (size > kMaxFileBytes) {
-        error = "the file has " + std::to_string(size) + " bytes; an image may have at most " + std::to_string(kMaxFileBytes);
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    return Decode(bytes, file.generic_string(), error);
+    auto bytes = ReadAssetFile(file, kMaxFileBytes, "an image", error);
+    if (!bytes) return nullptr;
+    return Decode(*bytes, file.generic_string(), error);
 }
 
 }  // namespace forge

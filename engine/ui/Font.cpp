@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/data/AssetFile.h"
 #include "engine/data/AssetKinds.h"
 
 namespace forge {
@@ -35,23 +36,9 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string na
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read the file (" + ec.message() + ")";
-        return nullptr;
-    }
-    if (size > kMaxFileBytes) {
-        error = "the file has " + std::to_string(size) + " bytes; a font may have at most " + std::to_string(kMaxFileBytes);
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    return FromBytes(std::move(bytes), file.filename().string(), error);
+    auto bytes = ReadAssetFile(file, kMaxFileBytes, "a font", error);
+    if (!bytes) return nullptr;
+    return FromBytes(std::move(*bytes), file.filename().string(), error);
 }
 
 FORGE_ASSET_KIND(Font, &Font::LoadFile);
