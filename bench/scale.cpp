@@ -33,10 +33,13 @@
 #include "engine/core/FrameProfile.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterRig.h"
+#include "engine/render/DrawBatcher.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 // The counter replaces the global operator new and delete with malloc and free; GCC sees the
@@ -113,6 +116,43 @@ struct Characters {
     void Frame() {
         world.Step();
         world.GetSystem<RenderSystem>().BuildDrawList(*camera, list);
+    }
+};
+
+// A squad battle's soldiers: a walking rig with a hat, a weapon in the hand and a capsule on a
+// kinematic body, moved by code every frame; each frame is also drawn into a draw list and
+// batched into draw calls, the CPU side of a window frame.
+struct Soldiers {
+    World world{OneStepFrames()};
+    Camera* camera = nullptr;
+    DrawList list;
+    DrawBatcher batcher;
+    int64_t drawNs = 0;
+    explicit Soldiers(int count) {
+        GameObject& cam = world.CreateGameObject("Camera");
+        cam.transform().SetPosition({0, 30, -60});
+        cam.transform().LookAt({0, 0, 0});
+        camera = &cam.AddComponent<Camera>();
+        MaterialPtr gun = Material::Create(Color(0.15f, 0.15f, 0.18f, 1));
+        const int side = Side(count);
+        for (int i = 0; i < count; ++i) {
+            Color team = i % 2 ? Color(0.24f, 0.52f, 0.9f, 1) : Color(0.9f, 0.3f, 0.25f, 1);
+            CharacterRig& rig = CharacterRig::Create(world, "Soldier", team, nullptr, true);
+            rig.transform().SetLocalPosition({static_cast<float>(i % side) * 1.5f, 0, static_cast<float>(i / side) * 1.5f - 50});
+            rig.GetComponent<Animator>()->SetFloat("Speed", 1.0f);
+            rig.gameObject().AddComponent<Walker>();
+            rig.gameObject().AddComponent<CapsuleCollider>();
+            rig.gameObject().AddComponent<Rigidbody>().SetIsKinematic(true);
+            GameObject& weapon = world.CreateGameObject("Weapon", rig.weaponSlot.Get());
+            weapon.transform().SetLocalScale({0.06f, 0.08f, 0.45f});
+            weapon.AddComponent<MeshRenderer>(MeshKind::Cube).SetSharedMaterial(gun);
+        }
+        world.Step();
+    }
+    void Frame() {
+        world.Step();
+        world.GetSystem<RenderSystem>().BuildDrawList(*camera, list);
+        batcher.Build(list);
     }
 };
 
@@ -270,8 +310,17 @@ void PrintProfile(const char* label, int count) {
         if (share >= 0.5) std::printf(" %s %.0f%%", FrameProfile::Name(phase), share);
     }
     double outside = 100.0 * (total - static_cast<double>(inWorld)) / total;
-    if (outside >= 0.5) std::printf(" draw list %.0f%%", outside);
+    if (outside >= 0.5) std::printf(" draw list and batching %.0f%%", outside);
     std::printf("\n");
+}
+
+void PrintSoldiers(int count) {
+    Soldiers scene(count);
+    PrintProfile<Soldiers>("armed soldiers (rig, hat, weapon, kinematic capsule), drawn and batched", count);
+    const DrawStats& d = scene.batcher.Stats();
+    scene.Frame();
+    std::printf("  %d soldiers: %u draw calls (%u mesh batches, %u meshes, %llu triangles)\n", count, d.drawCalls,
+                d.batches, d.meshes, static_cast<unsigned long long>(d.triangles));
 }
 
 void PrintAllocations(int count) {
@@ -304,6 +353,7 @@ int main(int argc, char** argv) {
         PrintProfile<Resting>("resting piles", n);
     }
     for (int n : {1000, 10000}) PrintAllocations(n);
+    PrintSoldiers(2000);
     std::printf("\n");
     benchratio::AtMost("Scale_Characters/10000", "Scale_Characters/1000", 11, "characters: 10 000 against 1 000");
     benchratio::AtMost("Scale_Falling/10000", "Scale_Falling/1000", 11, "falling boxes: 10 000 against 1 000");

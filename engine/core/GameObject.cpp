@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SlabAllocator.h"
 #include "engine/core/World.h"
 
 namespace forge {
@@ -12,6 +13,9 @@ GameObject::~GameObject() {
     // Components go in reverse order of addition; the Transform (first) goes last.
     while (!components.empty()) components.pop_back();
 }
+
+void* GameObject::operator new(size_t size) { return SlabAllocator::Get().Allocate(size); }
+void GameObject::operator delete(void* p, size_t size) { SlabAllocator::Get().Free(p, size); }
 
 void GameObject::SetLayer(int layer) {
     int value = std::clamp(layer, 0, 31);

@@ -59,6 +59,12 @@ public:
     GameObject& Child(size_t index) const;
     GameObject* Parent() const;
 
+    // From the same size-class slabs as components: the objects of a copy made in one go sit
+    // side by side with their transforms, so walking a copy's tree (activating a pooled copy,
+    // marking it moved) reads memory in order.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
 private:
     friend class World;
     friend class Transform;

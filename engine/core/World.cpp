@@ -180,30 +180,52 @@ void World::RefreshActive(GameObject& root) {
     // activate something else), so pooled copies go in and out of play without allocating.
     if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
     ActivationScratch& s = *activationScratch[activationDepth++];
-    s.nodes.clear();
     s.changed.clear();
-    CollectSubtree(root, s.nodes);
-    for (GameObject* g : s.nodes) {
-        GameObject* p = g->Parent();
-        bool now = g->activeSelfFlag && (!p || p->activeInHierarchy);
-        if (now == g->activeInHierarchy) continue;
-        g->activeInHierarchy = now;
-        if (!g->constructing) s.changed.emplace_back(g);
+    // One walk, parents before children, sets the flags and lists the objects whose state
+    // changed. A child whose own switch is off stays inactive whatever its parent does, and so
+    // does its whole subtree: the walk does not go below it. No handler runs during the walk,
+    // and nothing is freed before the end of the frame, so plain pointers hold.
+    // Every node below the root is reached from a parent whose state just changed to the
+    // root's new state, so a child is active when that state is and its own switch is on.
+    s.nodes.clear();
+    root.activeInHierarchy = rootNow;
+    if (!root.constructing) s.changed.push_back(&root);
+    s.nodes.push_back(&root);
+    while (!s.nodes.empty()) {
+        GameObject* g = s.nodes.back();
+        s.nodes.pop_back();
+        const auto& children = g->transformComponent->children;
+        for (size_t i = children.size(); i-- > 0;) {
+            GameObject* child = children[i]->owner;
+            bool now = rootNow && child->activeSelfFlag;
+            if (now == child->activeInHierarchy) continue;
+            child->activeInHierarchy = now;
+            s.nodes.push_back(child);
+        }
+        // Children were pushed last to first, so they come off the stack in order; a node is
+        // listed when it comes off, which keeps the list in tree order.
+        if (g != &root && !g->constructing) s.changed.push_back(g);
     }
+    bool routines = false;
     for (size_t i = 0; i < s.changed.size(); ++i) {
-        GameObject* g = s.changed[i].Get();
-        if (!g) continue;
+        GameObject* g = s.changed[i];
         // By index: a handler may add components (the list may move), but none leaves before
         // the end of the frame. The Transform (first) has no hooks.
         g->components[0]->live = g->activeInHierarchy;
-        for (size_t k = 1; k < g->components.size(); ++k) RefreshComponent(*g->components[k]);
+        for (size_t k = 1; k < g->components.size(); ++k) {
+            Component& c = *g->components[k];
+            RefreshComponent(c);
+            routines = routines || c.firstRoutine;
+        }
     }
     // Deactivating an object stops the routines of its components.
-    for (size_t i = 0; i < s.changed.size(); ++i) {
-        GameObject* g = s.changed[i].Get();
-        if (!g || g->activeInHierarchy) continue;
-        for (auto& c : g->components)
-            if (c->firstRoutine) scheduler.StopAllOf(*c);
+    if (routines) {
+        for (size_t i = 0; i < s.changed.size(); ++i) {
+            GameObject* g = s.changed[i];
+            if (g->activeInHierarchy) continue;
+            for (auto& c : g->components)
+                if (c->firstRoutine) scheduler.StopAllOf(*c);
+        }
     }
     --activationDepth;
 }

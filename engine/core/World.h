@@ -218,8 +218,8 @@ private:
     std::vector<Ref<Component>> startBatch;
     std::vector<Ref<Component>> startReady;
     struct ActivationScratch {
-        std::vector<GameObject*> nodes;
-        std::vector<Ref<GameObject>> changed;
+        std::vector<GameObject*> nodes;    // the walk's stack
+        std::vector<GameObject*> changed;  // in tree order
     };
     std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
     size_t activationDepth = 0;

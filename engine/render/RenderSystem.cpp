@@ -26,22 +26,24 @@ void RemoveItem(std::vector<Ref<T>>& list, T& item) {
 }
 
 // Lists whose members know their own place: adding and removing cost the same whatever the
-// list's length (the last member takes the removed one's place).
+// list's length (the last member takes the removed one's place). A member is listed only
+// while enabled and leaves in its OnDisable, which every way out of play runs (destroy
+// included), so the lists hold plain pointers and the frame's walk resolves no handle.
 template <class T>
-void AddIndexed(std::vector<Ref<T>>& list, T& item) {
+void AddIndexed(std::vector<T*>& list, T& item) {
     if (item.registryIndex >= 0) return;
     item.registryIndex = static_cast<int>(list.size());
-    list.emplace_back(&item);
+    list.push_back(&item);
 }
 
 template <class T>
-void RemoveIndexed(std::vector<Ref<T>>& list, T& item) {
+void RemoveIndexed(std::vector<T*>& list, T& item) {
     int i = item.registryIndex;
     if (i < 0 || i >= static_cast<int>(list.size())) return;
     item.registryIndex = -1;
     if (i != static_cast<int>(list.size()) - 1) {
         list[static_cast<size_t>(i)] = list.back();
-        if (T* moved = list[static_cast<size_t>(i)].Get()) moved->registryIndex = i;
+        list[static_cast<size_t>(i)]->registryIndex = i;
     }
     list.pop_back();
 }
@@ -105,11 +107,10 @@ SceneLighting RenderSystem::Lighting() const {
 void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
     out.Clear();
     ViewInfo view = camera.View();
-    for (const Ref<Renderer>& r : renderers)
-        if (const Renderer* renderer = r.Get(); renderer && renderer->isActiveAndEnabled())
-            renderer->Collect(view, out);
-    for (const Ref<BlobShadow>& s : shadows)
-        if (const BlobShadow* shadow = s.Get(); shadow && shadow->isActiveAndEnabled()) shadow->Collect(view, out);
+    for (const Renderer* renderer : renderers)
+        if (renderer->isActiveAndEnabled()) renderer->Collect(view, out);
+    for (const BlobShadow* shadow : shadows)
+        if (shadow->isActiveAndEnabled()) shadow->Collect(view, out);
     out.SortTransparent();
 }
 

@@ -87,9 +87,9 @@ private:
     void TakeScreenshots(int width, int height);
 
     World& world;
-    std::vector<Ref<Renderer>> renderers;
+    std::vector<Renderer*> renderers;  // enabled ones, each knowing its place
     std::vector<Ref<Camera>> cameras;  // in creation order
-    std::vector<Ref<BlobShadow>> shadows;
+    std::vector<BlobShadow*> shadows;
     std::vector<Ref<Light>> lights;
     std::vector<ScreenPass> passes;
     int nextPassId = 1;

@@ -27,8 +27,16 @@ Material& Renderer::material() {
     return *sharedMaterial();
 }
 
-void Renderer::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
-void Renderer::OnDisable() { world().GetSystem<RenderSystem>().Unregister(*this); }
+// The system is looked up once: pooled copies enable and disable their renderers many times a
+// frame, and the system lives as long as the World.
+void Renderer::OnEnable() {
+    if (!system) system = &world().GetSystem<RenderSystem>();
+    system->Register(*this);
+}
+void Renderer::OnDisable() {
+    if (!system) system = &world().GetSystem<RenderSystem>();
+    system->Unregister(*this);
+}
 
 Color Renderer::FinalColor() const {
     const Color& m = sharedMaterial()->color;

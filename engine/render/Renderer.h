@@ -8,6 +8,8 @@
 
 namespace forge {
 
+class RenderSystem;
+
 // Base of everything drawn in the scene. A renderer holds a material and a tint colour:
 //  - sharedMaterial() is the material as shared: editing it changes every renderer that uses it
 //    (copies made by Instantiate share their template's material).
@@ -64,6 +66,9 @@ protected:
     // handle, so the renderer may edit the one it holds.
     mutable Asset<Material> materialAsset;
     bool ownsMaterial = false;
+
+private:
+    RenderSystem* system = nullptr;  // of this renderer's World, found on first use
 };
 
 }  // namespace forge

@@ -89,6 +89,21 @@ void ReadReports(int in, std::string& into, std::optional<Clock::time_point> dea
     }
 }
 
+// Reads until the writer has reported its first Set (or the deadline passes), so a kill timed
+// from there lands among writes however slowly a loaded machine starts the child.
+void ReadFirstReport(int in, std::string& into, Clock::time_point deadline) {
+    char buffer[65536];
+    while (into.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return;
+        pollfd wait{in, POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got <= 0) return;
+        into.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 std::string IntegrityCheck(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     std::string result;
@@ -119,7 +134,7 @@ TEST(StoreCrash, KilledWritersLoseNoReturnedSet) {
     test::TempFolder folder;
     const std::filesystem::path file = folder / "save.db";
     std::map<std::string, std::string> expected;  // what the file must hold, as text
-    long next = 0, reported = 0;
+    long next = 0, reported = 0, killsAmongWrites = 0;
 
     for (long iteration = 0; iteration < iterations; ++iteration) {
         SCOPED_TRACE("kill " + std::to_string(iteration));
@@ -135,7 +150,10 @@ TEST(StoreCrash, KilledWritersLoseNoReturnedSet) {
         }
         close(pipeEnds[1]);
 
+        // Kills timed from the fork also hit the open and the first write; every other kill is
+        // timed from the first reported Set, so half of them surely land among writes.
         std::string reports;
+        if (iteration % 2 == 1) ReadFirstReport(pipeEnds[0], reports, Clock::now() + std::chrono::seconds(10));
         ReadReports(pipeEnds[0], reports, Clock::now() + std::chrono::microseconds(delayMicros(random)));
         kill(child, SIGKILL);
         int status = 0;
@@ -146,6 +164,7 @@ TEST(StoreCrash, KilledWritersLoseNoReturnedSet) {
             << "the writer ended by itself, exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 
         // Every complete line is a Set that returned; they come in the writer's order.
+        if (reports.find('\n') != std::string::npos) ++killsAmongWrites;
         size_t start = 0;
         for (size_t end; (end = reports.find('\n', start)) != std::string::npos; start = end + 1) {
             const Write write = WriteAt(next);
@@ -183,8 +202,9 @@ TEST(StoreCrash, KilledWritersLoseNoReturnedSet) {
         }
         ASSERT_EQ(found, expected);
     }
-    std::printf("crash test: %ld Sets reported before %ld kills\n", reported, iterations);
-    EXPECT_GT(reported, iterations) << "the writer hardly got to write before each kill";
+    std::printf("crash test: %ld Sets reported before %ld kills, %ld kills after a reported Set\n", reported,
+                iterations, killsAmongWrites);
+    EXPECT_GE(killsAmongWrites, iterations / 2) << "the writer hardly got to write before each kill";
 }
 
 }  // namespace
