@@ -56,11 +56,11 @@ public:
         return index < table.size() && table[index].generation == generation ? &table[index] : nullptr;
     }
 
-    Entry& operator[](uint32_t index) { return table[index]; }
-    const Entry& operator[](uint32_t index) const { return table[index]; }
+    Entry& operator[](size_t index) { return table[index]; }
+    const Entry& operator[](size_t index) const { return table[index]; }
     size_t size() const { return table.size(); }
     size_t LiveCount() const { return live; }
-    bool Contains(uint32_t index) const { return index < table.size(); }
+    bool Contains(size_t index) const { return index < table.size(); }
 
 private:
     Table table;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FreeList.h"
+
 namespace forge {
 
 class World;
@@ -35,14 +37,13 @@ public:
     static ObjectTable& Get() { return instance; }
 
     Object* Resolve(uint32_t index, uint32_t generation) const {
-        if (index >= entries.size()) return nullptr;
-        const Entry& e = entries[index];
-        return e.generation == generation ? e.object : nullptr;
+        const Entry* e = entries.Find(index, generation);
+        return e ? e->object : nullptr;
     }
-    size_t LiveCount() const { return entries.size() - freeList.size(); }
+    size_t LiveCount() const { return entries.LiveCount(); }
     // Asks the cache for a slot a loop will resolve soon (physics walks thousands of Refs).
     void Prefetch(uint32_t index) const {
-        if (index < entries.size()) __builtin_prefetch(&entries[index]);
+        if (entries.Contains(index)) __builtin_prefetch(&entries[index]);
     }
 
 private:
@@ -51,8 +52,7 @@ private:
     void Remove(uint32_t index);
 
     static ObjectTable instance;
-    std::vector<Entry> entries{Entry{}};  // slot 0 is never used: a zero Ref is null
-    std::vector<uint32_t> freeList;
+    FreeList<Entry> entries{1};  // slot 0 is never used: a zero Ref is null
 };
 
 }  // namespace forge

@@ -22,18 +22,8 @@ struct InvokeLater {
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 uint32_t RoutineScheduler::Allocate(Routine::Handle h, Component& owner, uint32_t parent) {
-    uint32_t id;
-    if (!freeIds.empty()) {
-        id = freeIds.back();
-        freeIds.pop_back();
-    } else {
-        id = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
+    uint32_t id = slots.Acquire();
     Slot& s = slots[id];
-    uint32_t generation = s.generation;
-    s = Slot{};
-    s.generation = generation;
     s.handle = h;
     s.owner = &owner;
     s.parent = parent;
@@ -95,9 +85,7 @@ void RoutineScheduler::Release(uint32_t id) {
     s.alive = false;
     s.handle = {};
     s.child = 0;
-    ++s.generation;
-    if (s.generation == 0) s.generation = 1;
-    freeIds.push_back(id);
+    slots.Release(id);
     --liveCount;
     if (owner) {
         if (s.prevSibling) slots[s.prevSibling].nextSibling = s.nextSibling;

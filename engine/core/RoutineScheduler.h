@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FreeList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -106,8 +107,7 @@ private:
     void ResumeBatch(std::vector<QueuedEntry>& queue);
 
     World& world;
-    std::vector<Slot> slots{Slot{}};  // id 0 means none
-    std::vector<uint32_t> freeIds;
+    FreeList<Slot> slots{1};  // id 0 means none
     std::vector<uint32_t> runningStack;
     size_t liveCount = 0;
     uint64_t nextSequence = 1;

@@ -42,18 +42,8 @@ TweenSystem::TweenSystem(World& world) : world(world) {}
 // ---- records ---------------------------------------------------------------------------------
 
 uint32_t TweenSystem::Allocate() {
-    uint32_t index;
-    if (!freeSlots.empty()) {
-        index = freeSlots.back();
-        freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(records.size());
-        records.emplace_back();
-    }
+    uint32_t index = records.Acquire();
     TweenRecord& r = records[index];
-    uint32_t generation = r.generation;
-    r = TweenRecord{};
-    r.generation = generation;
     r.alive = true;
     order.push_back(index);
     return index;
@@ -63,7 +53,7 @@ void TweenSystem::Release(uint32_t index) {
     TweenRecord& r = records[index];
     if (!r.alive) return;
     r.alive = false;
-    if (++r.generation == 0) r.generation = 1;
+    records.Retire(index);
     // The callbacks stay in place until Recycle: this may run from inside one of them.
     endedSlots.push_back(index);
 }
@@ -79,7 +69,7 @@ void TweenSystem::Recycle() {
         r.target.Reset();
         r.holder.Reset();
         r.owner.Reset();
-        freeSlots.push_back(i);
+        records.Recycle(i);
     }
     endedSlots.clear();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FreeList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
@@ -130,9 +131,9 @@ private:
     static void WriteEnd(const TweenRecord& r) { Write(r, r.end); }
 
     World& world;
-    std::deque<TweenRecord> records;
+    // A deque: a tween's callbacks may start tweens while its own record is in use.
+    FreeList<TweenRecord, std::deque<TweenRecord>> records;
     std::vector<uint32_t> order;        // live tweens in creation order
-    std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> endedSlots;   // ended since the last pass; recycled after it
 };
 
