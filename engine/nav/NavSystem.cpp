@@ -330,47 +330,49 @@ uint64_t NavSystem::StateHash() const {
     return h;
 }
 
-std::vector<Vector3> NavSystem::DebugTriangles() const {
-    std::vector<Vector3> out;
-    if (!navMesh) return out;
-    const dtNavMesh& mesh = *navMesh;
+namespace {
+// Calls `visit(tile, polyIndex)` for every ground polygon of the mesh (links between polygons
+// are left out), the walk both debug views share.
+template <class Visit>
+void ForEachGroundPoly(const dtNavMesh& mesh, Visit visit) {
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {
         const dtMeshTile* tile = mesh.getTile(t);
         if (!tile || !tile->header) continue;
-        for (int i = 0; i < tile->header->polyCount; ++i) {
-            const dtPoly& poly = tile->polys[i];
-            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-            const dtPolyDetail& pd = tile->detailMeshes[i];
-            for (int j = 0; j < pd.triCount; ++j) {
-                const unsigned char* tri = &tile->detailTris[(pd.triBase + j) * 4];
-                for (int k = 0; k < 3; ++k) {
-                    const float* v = tri[k] < poly.vertCount
-                                         ? &tile->verts[poly.verts[tri[k]] * 3]
-                                         : &tile->detailVerts[(pd.vertBase + tri[k] - poly.vertCount) * 3];
-                    out.push_back(FromDt(v));
-                }
+        for (int i = 0; i < tile->header->polyCount; ++i)
+            if (tile->polys[i].getType() != DT_POLYTYPE_OFFMESH_CONNECTION) visit(*tile, i);
+    }
+}
+}  // namespace
+
+std::vector<Vector3> NavSystem::DebugTriangles() const {
+    std::vector<Vector3> out;
+    if (!navMesh) return out;
+    ForEachGroundPoly(*navMesh, [&](const dtMeshTile& tile, int i) {
+        const dtPoly& poly = tile.polys[i];
+        const dtPolyDetail& pd = tile.detailMeshes[i];
+        for (int j = 0; j < pd.triCount; ++j) {
+            const unsigned char* tri = &tile.detailTris[(pd.triBase + j) * 4];
+            for (int k = 0; k < 3; ++k) {
+                const float* v = tri[k] < poly.vertCount
+                                     ? &tile.verts[poly.verts[tri[k]] * 3]
+                                     : &tile.detailVerts[(pd.vertBase + tri[k] - poly.vertCount) * 3];
+                out.push_back(FromDt(v));
             }
         }
-    }
+    });
     return out;
 }
 
 std::vector<Vector3> NavSystem::DebugEdges() const {
     std::vector<Vector3> out;
     if (!navMesh) return out;
-    const dtNavMesh& mesh = *navMesh;
-    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
-        const dtMeshTile* tile = mesh.getTile(t);
-        if (!tile || !tile->header) continue;
-        for (int i = 0; i < tile->header->polyCount; ++i) {
-            const dtPoly& poly = tile->polys[i];
-            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-            for (int j = 0; j < poly.vertCount; ++j) {
-                out.push_back(FromDt(&tile->verts[poly.verts[j] * 3]));
-                out.push_back(FromDt(&tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3]));
-            }
+    ForEachGroundPoly(*navMesh, [&](const dtMeshTile& tile, int i) {
+        const dtPoly& poly = tile.polys[i];
+        for (int j = 0; j < poly.vertCount; ++j) {
+            out.push_back(FromDt(&tile.verts[poly.verts[j] * 3]));
+            out.push_back(FromDt(&tile.verts[poly.verts[(j + 1) % poly.vertCount] * 3]));
         }
-    }
+    });
     return out;
 }
 

@@ -24,28 +24,28 @@ std::optional<DecodedSound> SdlWavDecoder::Decode(std::span<const uint8_t> bytes
         error = std::string("cannot read the bytes: ") + SDL_GetError();
         return std::nullopt;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &source, &raw, &length)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return std::nullopt;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> pcm(raw, &SDL_FreeWAV);
-    if (spec.channels < 1 || spec.freq <= 0) {
+    if (source.channels < 1 || source.freq <= 0) {
         error = "the WAV file has no channels or no sample rate";
         return std::nullopt;
     }
     DecodedSound sound;
-    sound.channels = spec.channels;
-    sound.sampleRate = spec.freq;
+    sound.channels = source.channels;
+    sound.sampleRate = source.freq;
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, source.channels, source.freq);
     if (built < 0) {
         error = std::string("cannot convert the WAV samples: ") + SDL_GetError();
         return std::nullopt;
     }
-    const size_t frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * static_cast<size_t>(spec.channels);
+    const size_t frameBytes = SDL_AUDIO_BITSIZE(source.format) / 8 * static_cast<size_t>(source.channels);
     const size_t usable = frameBytes ? length / frameBytes * frameBytes : 0;
     if (usable == 0) {
         error = "the WAV file holds no samples";
