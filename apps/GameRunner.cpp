@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "apps/AppIdentity.h"
+#include "apps/ConsoleLog.h"
 #include "apps/WindowSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -91,6 +92,16 @@ std::string GameRunner::CheckArguments() const {
             return "cannot write the screenshot to " + options.screenshotPath + ": " + why;
     }
     if (options.savePath && options.savePath->empty()) return "--save needs a file name";
+    if (options.savePath && !SaveFile::InDefaultFolder(*options.savePath)) {
+        // The game's own folder is made when missing; a folder the user named is theirs to make,
+        // so a mistyped path is not quietly turned into new folders.
+        std::filesystem::path dir = options.savePath->parent_path();
+        if (dir.empty()) dir = ".";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec))
+            return "cannot keep saved values in " + options.savePath->string() + ": the folder " + dir.string() +
+                   " does not exist";
+    }
     return "";
 }
 
@@ -135,6 +146,7 @@ std::string GameRunner::MakeWorld() {
     settings.seed = options.seed;
     world = std::make_unique<forge::World>(settings);
     world->Logs().echo = options.log;
+    UseConsoleLog(options.log);
     world->GetSystem<forge::SavedValues>().Use(std::move(save.store));
 
     if (wantWindow) {

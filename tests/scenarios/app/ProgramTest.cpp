@@ -96,7 +96,7 @@ protected:
     }
     std::string Prefs(const std::optional<fs::path>& save, const std::string& scene = "", int* code = nullptr) {
         std::ostringstream out, err;
-        int c = tapforge::ListPrefs(save, scene, out, err);
+        int c = tapforge::ListPrefs(save, scene, FORGE_CONTENT_DIR, out, err);
         if (code) *code = c;
         return out.str() + err.str();
     }
@@ -171,6 +171,15 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
         {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
+        {[&](auto& o) { o.savePath = dir / "no-save-folder" / "x.db"; },
+         "cannot keep saved values in " + (dir / "no-save-folder" / "x.db").string() + ": the folder " +
+             (dir / "no-save-folder").string() + " does not exist"},
+        {[&](auto& o) {
+             o.savePath = dir / "no-save-folder" / "x.db";
+             o.scene = "runner";
+             o.level = 1;
+         },
+         "the folder " + (dir / "no-save-folder").string() + " does not exist"},
         {[&](auto& o) {
              o.scene = "runner";
              o.level = 99;
@@ -193,6 +202,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(said.find("starting at level"), std::string::npos) << "a refused run never says it starts: " << said;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
         EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
+        EXPECT_FALSE(fs::exists(dir / "no-save-folder")) << "a --save folder is never made: " << c.message;
     }
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }
@@ -304,6 +314,13 @@ TEST_F(Program, PrefsChangesNothing) {
     int code = 0;
     EXPECT_NE(Prefs(dir / "fifo", "", &code).find("it is a FIFO"), std::string::npos);
     EXPECT_EQ(code, 2);
+
+    // A mistyped scene is named as unknown, not listed as a scene with nothing saved.
+    code = 0;
+    EXPECT_EQ(Prefs(std::nullopt, "nosuch", &code),
+              "tapforge: prefs: no scene 'nosuch' in " + std::string(FORGE_CONTENT_DIR) + " (looked for scenes/nosuch.json)\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 TEST_F(Program, LevelStartsThereAndLeavesTheSaveAlone) {
@@ -385,7 +402,7 @@ TEST_F(Program, WithNoRoomForASaveThePlayGoesOnInMemory) {
 TEST_F(Program, WithNoFolderThatCanHoldASaveThePlayGoesOnInMemory) {
     // /proc takes no new files, whoever asks (file permissions would not stop root).
     auto o = Options("");
-    o.savePath = fs::path("/proc") / "tapforge-test" / "save.db";
+    o.savePath = fs::path("/proc") / "tapforge-test.db";
     o.frames = 5;
     std::string errors, said;
     auto report = Run(o, &errors, &said);
