@@ -1,6 +1,7 @@
 #include "game/runner/PlayerScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -238,6 +239,10 @@ forge::Routine PlayerScript::SpeedUpFor(float T) {
         co_await forge::NextFrame();
         elapsed += forge::Time::DeltaTime();
     }
+}
+
+void PlayerScript::SetForwardSpeed(float Speed) {
+    if (std::isfinite(Speed)) ForwardSpeed = std::max(0.0f, Speed);
 }
 
 void PlayerScript::FinishScenario() {

@@ -152,4 +152,28 @@ TEST_F(BoughtLevels, TheRunnersChainStartsLonger) {
     EXPECT_EQ(game::PlayerScript::init->Raw.size(), plain + 2);
 }
 
+TEST_F(BoughtLevels, TheRunnerRunsFasterOnEveryLevel) {
+    // How far the runner gets in a second of running, from the first touch on.
+    auto ranInASecond = [&] {
+        game::PlayerScript& runner = *game::PlayerScript::init;
+        const float from = runner.transform().position().z;
+        auto script = std::make_unique<forge::ScriptedInput>();
+        script->Tap(world->time().frameCount + 1, {225, 400});
+        world->SetInputSource(std::move(script));
+        world->StepSeconds(1);
+        return runner.transform().position().z - from;
+    };
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level + 1);
+        Start("runner", {{"Level", level}});
+        ASSERT_TRUE(game::PlayerScript::init);
+        const float plainSpeed = game::PlayerScript::init->ForwardSpeed;
+        const float plainRun = ranInASecond();
+        Start("runner", {{"Level", level}, {"RunSpeed", 5}});
+        ASSERT_TRUE(game::PlayerScript::init);
+        EXPECT_FLOAT_EQ(game::PlayerScript::init->ForwardSpeed, plainSpeed + 2) << "half a unit a second per level";
+        EXPECT_NEAR(ranInASecond() - plainRun, 2, 0.1f);
+    }
+}
+
 }  // namespace
