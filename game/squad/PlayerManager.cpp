@@ -108,6 +108,12 @@ void PlayerManager::MakeSoldiers(int Count) {
         const forge::Vector3 at = PlayerModel ? PlayerModel->position() : transform().position();
         const forge::Quaternion rotation = player ? player->rotation() : forge::IdentityRotation();
         const forge::MaterialPtr material = SquadMaterial();
+        const int room = std::max(MaxSoldiers - static_cast<int>(Soldiers.size()), 0);
+        if (Count > room) {
+            // The squad is full: the gain is cut, and the squad says so where the player looks.
+            ShowLabel("LV", at + forge::Vec3::up * 3.0f, "MAX", {1, 1, 1, 1}, false);
+            Count = room;
+        }
         for (int i = 0; i < Count; ++i) {
             forge::GameObject* go = pool ? pool->Instantiat("Soldier", at, rotation, player) : nullptr;
             if (!go) continue;
@@ -228,10 +234,11 @@ void PlayerManager::Raycasting() {
     if (!last || !leader) return;
     const float R = 0.9f * glm::length(last->transform().localPosition());
     const forge::Vector3 origin = leader->position();
+    const float fromY = RimRayHeight(origin);
     bool found = false;
     for (int k = 0; static_cast<float>(k) < FallingRayDetectors; ++k) {
         const float angle = static_cast<float>(k) * std::numbers::pi_v<float> / 3.0f;
-        const forge::Vector3 from{origin.x + R * std::cos(angle), origin.y + 0.2f, origin.z + R * std::sin(angle)};
+        const forge::Vector3 from{origin.x + R * std::cos(angle), fromY, origin.z + R * std::sin(angle)};
         forge::RaycastHit hit;
         if (!forge::Physics::Raycast(from, forge::Vec3::down, 5.0f, static_cast<forge::LayerMask>(FloorMasks), hit))
             continue;
@@ -242,6 +249,21 @@ void PlayerManager::Raycasting() {
         break;
     }
     WalkingOnWater = found;
+}
+
+float PlayerManager::RimRayHeight(const forge::Vector3& leader) const {
+    // A ray finds nothing of a volume it starts inside, so rim rays cast from a leader that has
+    // sunk into deep water would miss that water and the squad would walk the bed for good.
+    // Looking down from above the leader tells whether a water surface lies over it; the rim
+    // rays then start as far above that surface as they start above a leader on dry ground.
+    constexpr float kRayStart = 0.2f;
+    constexpr float kProbe = 5.0f;
+    forge::RaycastHit above;
+    if (forge::Physics::Raycast(leader + forge::Vec3::up * kProbe, forge::Vec3::down, kProbe,
+                                static_cast<forge::LayerMask>(FloorMasks), above))
+        if (forge::Collider* c = above.collider.Get(); c && c->gameObject().tag == "water")
+            return std::max(leader.y, above.point.y) + kRayStart;
+    return leader.y + kRayStart;
 }
 
 void PlayerManager::FallingAt(const forge::Vector3& Pos) {

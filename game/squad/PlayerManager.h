@@ -41,6 +41,10 @@ public:
     forge::Color UnactiveColor{0.55f, 0.55f, 0.58f, 1};
     bool WalkingOnWater = false;
     float ShootFreq = 0.5f;
+    // The most soldiers the squad holds, the leader included: what the scene's soldier pool
+    // keeps for the player beside the enemy squads. Gains beyond it are dropped, so a chain of
+    // multiplying gates never takes soldiers that are still in use.
+    int MaxSoldiers = 300;
 
     void MakeSoldiers(int Count);
     void RemoveSoldier();
@@ -53,6 +57,7 @@ public:
     int CurrentWeaponIndex() const { return CurrenWeaponIndex; }
     int MaxWeaponIndex() const { return MaxWeapons; }
     bool IsDefeated() const { return Defeated; }
+    bool IsFull() const { return static_cast<int>(Soldiers.size()) >= MaxSoldiers; }
     const SoldierListRef& EnemyList() const { return Enemies; }
 
     void Awake() override;
@@ -81,6 +86,7 @@ public:
         v("Defeated", Defeated);
         v("WalkingOnWater", WalkingOnWater);
         v("ShootFreq", ShootFreq);
+        v("MaxSoldiers", MaxSoldiers, forge::FieldRange{1, 10000});
         v.Method("MakeSoldiers", &PlayerManager::MakeSoldiers);
         v.Method("UpgradeWeapon", &PlayerManager::UpgradeWeapon);
     }
@@ -91,6 +97,7 @@ private:
     void ShootEnemy();
     void UpdateStickMenAnimation();
     void Raycasting();
+    float RimRayHeight(const forge::Vector3& leader) const;
     void Dead();
     void ShowLabel(const char* tag, const forge::Vector3& position, const std::string& text, forge::Color color,
                    bool ownColor);
