@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 
 #include <unistd.h>
@@ -35,6 +36,19 @@ std::string WriteProblem(const std::string& path) {
     if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " cannot be written";
     return "";
 }
+
+// True when `path` already holds something other than a file that starts with `mark`: a
+// document or another program's file that a mistyped --record or --screenshot would replace.
+// Missing and empty files are free to write, and so is a file of ours, written again.
+bool HoldsSomethingElse(const std::string& path, std::string_view mark) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string head(mark.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(mark.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    return got > 0 && head.compare(0, std::string::npos, mark) != 0;
+}
+constexpr std::string_view kPngMark = "\x89PNG\r\n\x1a\n";
 }  // namespace
 
 GameRunner::GameRunner(RunOptions o) : options(std::move(o)) {}
@@ -86,10 +100,16 @@ std::string GameRunner::CheckArguments() const {
         if (std::string why = WriteProblem(options.recordPath); !why.empty())
             return "cannot write the recording to " + options.recordPath + ": " + why;
         if (options.recordPath == options.replayPath) return "--record and --replay name the same file";
+        if (HoldsSomethingElse(options.recordPath, std::string(AppIdentity::kRecordingFormat) + " "))
+            return "cannot write the recording to " + options.recordPath +
+                   ": it holds something other than a recording of this game (left unchanged)";
     }
     if (!options.screenshotPath.empty()) {
         if (std::string why = WriteProblem(options.screenshotPath); !why.empty())
             return "cannot write the screenshot to " + options.screenshotPath + ": " + why;
+        if (HoldsSomethingElse(options.screenshotPath, kPngMark))
+            return "cannot write the screenshot to " + options.screenshotPath +
+                   ": it holds something other than a PNG image (left unchanged)";
     }
     if (options.savePath && options.savePath->empty()) return "--save needs a file name";
     if (options.savePath && !SaveFile::InDefaultFolder(*options.savePath)) {

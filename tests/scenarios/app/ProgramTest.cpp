@@ -127,7 +127,10 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     auto other = Options("c.db");
     other.seed = 10;
     other.frames = kWinningFrames;
-    EXPECT_NE(Run(other).stateHash, a.stateHash) << "a run without the input is another game";
+    other.recordPath = (dir / "recorded.rec").string();  // a recording may be recorded over
+    auto c = Run(other);
+    EXPECT_EQ(c.exitCode, 0);
+    EXPECT_NE(c.stateHash, a.stateHash) << "a run without the input is another game";
 }
 
 TEST_F(Program, TheRecordingIsOnDiskFrameByFrameWhileTheGamePlays) {
@@ -243,6 +246,16 @@ TEST_F(Program, SomeoneElsesFileIsNeverTouched) {
         std::string errors;
         EXPECT_EQ(Run(o, &errors).exitCode, 2);
         EXPECT_NE(errors.find("is not a saved-values store of this game"), std::string::npos) << errors;
+
+        // Nor is it written over as a recording or a screenshot.
+        for (auto set : {+[](tapforge::RunOptions& r, const fs::path& f) { r.recordPath = f.string(); },
+                         +[](tapforge::RunOptions& r, const fs::path& f) { r.screenshotPath = f.string(); }}) {
+            auto w = Options("never.db");
+            w.frames = 5;
+            set(w, theirs);
+            EXPECT_EQ(Run(w, &errors).exitCode, 2);
+            EXPECT_NE(errors.find("(left unchanged)"), std::string::npos) << errors;
+        }
 
         EXPECT_EQ(ReadBytes(theirs), before);
         EXPECT_EQ(Listing(here.Path()), names) << "nothing moved aside, nothing made beside it";
