@@ -248,8 +248,15 @@ std::string GameRunner::Finish() {
     std::string error;
     if (!recorder.Finish(error)) return error;
     if (report.windowed && !options.screenshotPath.empty() &&
-        world->GetSystem<forge::RenderSystem>().ScreenshotsWritten() == 0)
+        world->GetSystem<forge::RenderSystem>().ScreenshotsWritten() == 0) {
+        // Most often the run was shorter than the frame asked for (--seconds, a replay, a
+        // closed window): say so, rather than send the player to the log.
+        const uint64_t wanted = std::max<uint64_t>(1, options.screenshotFrame);
+        if (report.frames < wanted)
+            return "the screenshot " + options.screenshotPath + " was not written: the run ended at frame " +
+                   std::to_string(report.frames) + ", before frame " + std::to_string(wanted);
         return "the screenshot " + options.screenshotPath + " was not written (see the log above, or run with --log)";
+    }
     return "";
 }
 
