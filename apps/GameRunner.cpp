@@ -132,6 +132,9 @@ std::string GameRunner::LoadInputs() {
         return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
 
     if (!options.replayPath.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(options.replayPath, ec))
+            return "no recording at " + options.replayPath + " (the file does not exist)";
         std::string error;
         replay = forge::InputRecording::Load(options.replayPath, AppIdentity::kRecordingFormat, error);
         if (!replay) return error;
