@@ -19,8 +19,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawPoses.h"
 #include "engine/core/World.h"
@@ -172,6 +174,11 @@ BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->R
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int n : {150, 300}) {
+        auto world = Fight(n);
+        const std::string label = "fight frame " + std::to_string(n) + " v " + std::to_string(n / 3);
+        benchphases::Print(label.c_str(), *world, 150);
+    }
     benchratio::AtMost("MakeSoldiers/iterations:40/repeats:5", "PlainActivations/iterations:40/repeats:5", 1.5, "MakeSoldiers(200) on 100 against plain activations + tweens");
     benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "RawFightFrame/300/iterations:300/repeats:5", 1.5, "fight frame 300 v 100 against raw Bullet step + transform loop");
     benchratio::AtMost("FightFrame/150/iterations:300/repeats:5", "RawFightFrame/150/iterations:300/repeats:5", 1.5, "fight frame 150 v 50 against raw Bullet step + transform loop");
