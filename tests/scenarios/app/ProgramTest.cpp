@@ -96,7 +96,7 @@ protected:
     }
     std::string Prefs(const std::optional<fs::path>& save, const std::string& scene = "", int* code = nullptr) {
         std::ostringstream out, err;
-        int c = tapforge::ListPrefs(save, scene, out, err);
+        int c = tapforge::ListPrefs(save, scene, FORGE_CONTENT_DIR, out, err);
         if (code) *code = c;
         return out.str() + err.str();
     }
@@ -127,7 +127,10 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     auto other = Options("c.db");
     other.seed = 10;
     other.frames = kWinningFrames;
-    EXPECT_NE(Run(other).stateHash, a.stateHash) << "a run without the input is another game";
+    other.recordPath = (dir / "recorded.rec").string();  // a recording may be recorded over
+    auto c = Run(other);
+    EXPECT_EQ(c.exitCode, 0);
+    EXPECT_NE(c.stateHash, a.stateHash) << "a run without the input is another game";
 }
 
 TEST_F(Program, TheRecordingIsOnDiskFrameByFrameWhileTheGamePlays) {
@@ -175,6 +178,8 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
          "level99.rec (recorded at level 99): the scene 'runner' has levels 1 to "},
         {[&](auto& o) { o.replayPath = fifo; }, "is not a regular file"},
         {[&](auto& o) { o.replayPath = (dir / "folder").string(); }, "is not a regular file"},
+        {[&](auto& o) { o.replayPath = (dir / "gone.rec").string(); },
+         "no recording at " + (dir / "gone.rec").string() + " (the file does not exist)"},
         {[&](auto& o) { o.recordPath = (dir / "missing-folder" / "x.rec").string(); }, "cannot write the recording"},
         {[&](auto& o) { o.recordPath = fifo; }, "cannot write the recording to " + fifo + ": it is not a regular file"},
         {[&](auto& o) { o.recordPath = (dir / "folder").string(); }, "it is a folder"},
@@ -182,6 +187,15 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
         {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
+        {[&](auto& o) { o.savePath = dir / "no-save-folder" / "x.db"; },
+         "cannot keep saved values in " + (dir / "no-save-folder" / "x.db").string() + ": the folder " +
+             (dir / "no-save-folder").string() + " does not exist"},
+        {[&](auto& o) {
+             o.savePath = dir / "no-save-folder" / "x.db";
+             o.scene = "runner";
+             o.level = 1;
+         },
+         "the folder " + (dir / "no-save-folder").string() + " does not exist"},
         {[&](auto& o) {
              o.scene = "runner";
              o.level = 99;
@@ -204,6 +218,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(said.find("starting at level"), std::string::npos) << "a refused run never says it starts: " << said;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
         EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
+        EXPECT_FALSE(fs::exists(dir / "no-save-folder")) << "a --save folder is never made: " << c.message;
     }
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }
@@ -244,6 +259,16 @@ TEST_F(Program, SomeoneElsesFileIsNeverTouched) {
         std::string errors;
         EXPECT_EQ(Run(o, &errors).exitCode, 2);
         EXPECT_NE(errors.find("is not a saved-values store of this game"), std::string::npos) << errors;
+
+        // Nor is it written over as a recording or a screenshot.
+        for (auto set : {+[](tapforge::RunOptions& r, const fs::path& f) { r.recordPath = f.string(); },
+                         +[](tapforge::RunOptions& r, const fs::path& f) { r.screenshotPath = f.string(); }}) {
+            auto w = Options("never.db");
+            w.frames = 5;
+            set(w, theirs);
+            EXPECT_EQ(Run(w, &errors).exitCode, 2);
+            EXPECT_NE(errors.find("(left unchanged)"), std::string::npos) << errors;
+        }
 
         EXPECT_EQ(ReadBytes(theirs), before);
         EXPECT_EQ(Listing(here.Path()), names) << "nothing moved aside, nothing made beside it";
@@ -315,6 +340,13 @@ TEST_F(Program, PrefsChangesNothing) {
     int code = 0;
     EXPECT_NE(Prefs(dir / "fifo", "", &code).find("it is a FIFO"), std::string::npos);
     EXPECT_EQ(code, 2);
+
+    // A mistyped scene is named as unknown, not listed as a scene with nothing saved.
+    code = 0;
+    EXPECT_EQ(Prefs(std::nullopt, "nosuch", &code),
+              "tapforge: prefs: no scene 'nosuch' in " + std::string(FORGE_CONTENT_DIR) + " (looked for scenes/nosuch.json)\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 TEST_F(Program, LevelStartsThereAndLeavesTheSaveAlone) {
@@ -439,7 +471,7 @@ TEST_F(Program, WithNoRoomForASaveThePlayGoesOnInMemory) {
 TEST_F(Program, WithNoFolderThatCanHoldASaveThePlayGoesOnInMemory) {
     // /proc takes no new files, whoever asks (file permissions would not stop root).
     auto o = Options("");
-    o.savePath = fs::path("/proc") / "tapforge-test" / "save.db";
+    o.savePath = fs::path("/proc") / "tapforge-test.db";
     o.frames = 5;
     std::string errors, said;
     auto report = Run(o, &errors, &said);
