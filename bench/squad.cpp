@@ -10,7 +10,8 @@
 //                         so every frame is alike).
 //   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
 //                         moving the same transforms (the bullets in flight along their
-//                         forward, the soldiers turned to face the target).
+//                         forward, the soldiers turned to face the target), each moved one
+//                         handed to Bullet as the engine hands it over (RawPoses.h).
 //
 // Goals: MakeSoldiers / PlainActivations at most 1.5; FightFrame / RawFightFrame at most 1.5;
 // FightFrame/300 / FightFrame/150 at most 2.2.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "Ratios.h"
+#include "RawPoses.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
@@ -138,12 +140,18 @@ void RawFightFrame(benchmark::State& state) {
         if (b->activeSelf()) bullets.push_back(&b->transform());
     for (auto& s : PlayerManager::init->Soldiers) soldiers.push_back(&s->transform());
     const forge::Quaternion facing = PlayerManager::init->PlayerModel->rotation();
+    std::vector<forge::Transform*> movers = bullets;
+    movers.insert(movers.end(), soldiers.begin(), soldiers.end());
+    benchraw::RawPoses poses(bullet, movers);
     for (auto _ : state) {
-        bullet.stepSimulation(kStep, 0, kStep);
         for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * kStep});
         for (forge::Transform* s : soldiers) s->SetRotation(facing);
+        poses.Sync();
+        bullet.stepSimulation(kStep, 0, kStep);
         benchmark::ClobberMemory();
     }
+    state.counters["bullets"] = static_cast<double>(bullets.size());
+    state.counters["posed"] = static_cast<double>(poses.size());
 }
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
