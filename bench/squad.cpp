@@ -19,8 +19,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawPoses.h"
 #include "engine/core/World.h"
@@ -83,18 +85,28 @@ void MakeSoldiers(benchmark::State& state) {
     }
 }
 
+// The pool hands its copies out in turn, so a burst of 200 takes copies that sat parked since
+// their last turn, not the same warm 200 every time; the baseline takes its copies in turn too,
+// from every parked soldier and every label.
 void PlainActivations(benchmark::State& state) {
     auto world = LoadSquadScene();
     forge::Transform& commander = game::PlayerController::init->transform();
-    std::vector<forge::GameObject*> soldiers, labels;
+    std::vector<forge::GameObject*> parked, allLabels;
     for (auto& s : ObjectPooler::Instance->CopiesOf("Soldier"))
-        if (soldiers.size() < 200 && !s->activeSelf()) {
+        if (!s->activeSelf()) {
             s->transform().SetParent(&commander, false);
-            soldiers.push_back(s.Get());
+            parked.push_back(s.Get());
         }
-    for (auto& l : ObjectPooler::Instance->CopiesOf("+1"))
-        if (labels.size() < 299) labels.push_back(l.Get());
+    for (auto& l : ObjectPooler::Instance->CopiesOf("+1")) allLabels.push_back(l.Get());
+    size_t nextSoldier = 0, nextLabel = 0;
+    std::vector<forge::GameObject*> soldiers, labels;
     for (auto _ : state) {
+        state.PauseTiming();
+        soldiers.clear();
+        labels.clear();
+        for (int i = 0; i < 200; ++i) soldiers.push_back(parked[nextSoldier++ % parked.size()]);
+        for (int i = 0; i < 299; ++i) labels.push_back(allLabels[nextLabel++ % allLabels.size()]);
+        state.ResumeTiming();
         for (forge::GameObject* s : soldiers) s->SetActive(true);
         for (forge::GameObject* l : labels) l->SetActive(true);
         float x = 0;
@@ -162,6 +174,11 @@ BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->R
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int n : {150, 300}) {
+        auto world = Fight(n);
+        const std::string label = "fight frame " + std::to_string(n) + " v " + std::to_string(n / 3);
+        benchphases::Print(label.c_str(), *world, 150);
+    }
     benchratio::AtMost("MakeSoldiers/iterations:40/repeats:5", "PlainActivations/iterations:40/repeats:5", 1.5, "MakeSoldiers(200) on 100 against plain activations + tweens");
     benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "RawFightFrame/300/iterations:300/repeats:5", 1.5, "fight frame 300 v 100 against raw Bullet step + transform loop");
     benchratio::AtMost("FightFrame/150/iterations:300/repeats:5", "RawFightFrame/150/iterations:300/repeats:5", 1.5, "fight frame 150 v 50 against raw Bullet step + transform loop");

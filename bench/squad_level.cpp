@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawPoses.h"
 #include "apps/AppIdentity.h"
@@ -142,6 +143,10 @@ BENCHMARK(RawLevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesO
 }  // namespace
 
 int main(int argc, char** argv) {
+    {
+        auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
+        benchphases::Print("level 3 around its busiest frame", *world, kWindow);
+    }
     benchratio::AtMost("LevelFrame/iterations:30/repeats:5", "RawLevelFrame/iterations:30/repeats:5", 1.5,
                        "level 3 busiest frame against raw Bullet step + transform loop");
     return benchratio::Main(argc, argv);
