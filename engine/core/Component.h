@@ -34,7 +34,9 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner; }
-    Transform& transform() const;
+    // Kept beside the owner: per-frame code reaches its transform without visiting the
+    // GameObject (a scene's objects would otherwise all be read every frame).
+    Transform& transform() const { return *ownTransform; }
     World& world() const;
 
     bool enabled() const { return enabledSelf; }
@@ -83,6 +85,7 @@ private:
 
     // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listState.
     GameObject* owner = nullptr;
+    Transform* ownTransform = nullptr;  // the owner's, which it keeps for life
     const ComponentType* type = nullptr;
     uint64_t sequence = 0;
     uint32_t firstRoutine = 0;  // head of the scheduler's list of routines this component owns

@@ -45,6 +45,7 @@ Component* GameObject::AddComponentOfType(const ComponentType& type) {
 Component& GameObject::AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type) {
     Component& c = *component;
     c.owner = this;
+    c.ownTransform = transformComponent;
     c.type = &type;
     components.push_back(std::move(component));
     owningWorld->OnComponentAdded(*this, c);

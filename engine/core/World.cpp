@@ -69,10 +69,14 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool construct
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
     tr.owner = &go;
+    tr.ownTransform = &tr;
     tr.type = &TypeOf<Transform>();
     tr.sequence = nextSequence++;
     tr.awoken = true;
     tr.started = true;
+    // The Transform is live exactly while its object is active in the hierarchy, so code that
+    // holds a bone or a part reads the state from the transform it is reading anyway.
+    tr.live = go.activeInHierarchy && !constructing;
     go.transformComponent = &tr;
     go.components.push_back(std::move(t));
     if (parent) {
@@ -535,7 +539,11 @@ void World::RunHook(HookList which, Call call) {
     size_t count = list.items.size();
     size_t read = 0;
     // Fast path while every entry is live; the first dropped one switches to the squeezing walk.
+    // Components are asked for a few ahead: each call is short, and a big scene's components
+    // do not stay in the cache from one frame to the next.
+    constexpr size_t kAhead = 8;
     for (; read < count; ++read) {
+        if (read + kAhead < count) __builtin_prefetch(items[read + kAhead]);
         Component* c = items[read];
         if (c->listState[index] != 1) [[unlikely]]
             break;
