@@ -23,6 +23,10 @@ enum HookBits : uint32_t {
     kHookLateUpdate = 1u << 1,
     kHookFixedUpdate = 1u << 2,
     kHookContacts = 1u << 3,  // any OnTrigger* or OnCollision*: physics calls only these
+    kHookStart = 1u << 4,
+    // A component with none of these has nothing to wait for between its first enable and
+    // its first frame: it counts as started at once and never joins the start queue.
+    kHookNeedsStart = kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
 };
 enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
 

@@ -137,6 +137,7 @@ void Transform::DetachFromParent() {
     if (!parentTransform) return;
     auto& siblings = parentTransform->children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parentTransform->gameObject().StalePlans();
     parentTransform = nullptr;
     dirty = true;  // composed from a parent it no longer has
 }
@@ -152,7 +153,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     Vector3 ws = lossyScale();
     DetachFromParent();
     parentTransform = newParent;
-    if (newParent) newParent->children.push_back(this);
+    if (newParent) {
+        newParent->children.push_back(this);
+        newParent->gameObject().StalePlans();
+    }
     if (keepWorldPose) {
         if (newParent) {
             localPos = Vector3(glm::inverse(newParent->localToWorldMatrix()) * Vector4(wp, 1.0f));
@@ -181,6 +185,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    parentTransform->gameObject().StalePlans();  // plans keep tree order
 }
 
 void Transform::SetAsLastSibling() {
