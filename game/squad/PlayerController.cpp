@@ -131,7 +131,8 @@ void PlayerController::FinalScenario() {
 void PlayerController::MakingSoldiers(forge::Collider& other) {
     SoldiersMakler* maker = other.gameObject().GetComponent<SoldiersMakler>();
     if (!maker) return;
-    if (Progress::Money < maker->SoldierPrice || !maker->CanTake()) {
+    // A full squad buys nothing: the soldier would be paid for and never join.
+    if (Progress::Money < maker->SoldierPrice || !maker->CanTake() || (PM && PM->IsFull())) {
         maker->EndMakingSoldier();
         return;
     }

@@ -1,6 +1,8 @@
 #include "game/squad/PlayerManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -28,6 +30,13 @@ namespace {
 SoldierController* SoldierOf(const forge::Ref<forge::GameObject>& go) {
     forge::GameObject* g = go.Get();
     return g ? g->GetComponent<SoldierController>() : nullptr;
+}
+
+// Bit for bit, so that a -0 replacing a 0 is still written: what the Animator holds must be
+// exactly what was given.
+bool SameBits(const forge::Vector2& a, const forge::Vector2& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
 }
 
 void PlaySound(const char* name) {
@@ -85,7 +94,7 @@ void PlayerManager::ShootEnemy() {
     forge::Ref<forge::Transform> aim = target ? forge::Ref<forge::Transform>(&target->transform()) : nullptr;
     const float step = NumberOfSoldiers > 0 ? 1.0f / static_cast<float>(NumberOfSoldiers) : 0.0f;
     for (size_t i = 0; i < Soldiers.size(); ++i)
-        if (SoldierController* s = SoldierOf(Soldiers[i])) s->Shoot(aim, static_cast<float>(i) * step, false);
+        if (SoldierController* s = MemberAt(i)) s->Shoot(aim, static_cast<float>(i) * step, false);
 }
 
 void PlayerManager::MakeSoldiers(int Count) {
@@ -99,6 +108,12 @@ void PlayerManager::MakeSoldiers(int Count) {
         const forge::Vector3 at = PlayerModel ? PlayerModel->position() : transform().position();
         const forge::Quaternion rotation = player ? player->rotation() : forge::IdentityRotation();
         const forge::MaterialPtr material = SquadMaterial();
+        const int room = std::max(MaxSoldiers - static_cast<int>(Soldiers.size()), 0);
+        if (Count > room) {
+            // The squad is full: the gain is cut, and the squad says so where the player looks.
+            ShowLabel("LV", at + forge::Vec3::up * 3.0f, "MAX", {1, 1, 1, 1}, false);
+            Count = room;
+        }
         for (int i = 0; i < Count; ++i) {
             forge::GameObject* go = pool ? pool->Instantiat("Soldier", at, rotation, player) : nullptr;
             if (!go) continue;
@@ -184,15 +199,28 @@ void PlayerManager::Dead() {
     if (_PlayerController) _PlayerController->Dead(false);
 }
 
+SoldierController* PlayerManager::MemberAt(size_t i) {
+    if (members.size() != Soldiers.size()) members.resize(Soldiers.size());
+    forge::GameObject* go = Soldiers[i].Get();
+    Member& m = members[i];
+    SoldierController* s = m.soldier.Get();
+    if (s && &s->gameObject() == go) return s;
+    s = go ? go->GetComponent<SoldierController>() : nullptr;
+    m.soldier = s;
+    return s;
+}
+
 void PlayerManager::UpdateStickMenAnimation() {
     const forge::Vector2 movement = _PlayerController ? _PlayerController->SoldierMovement : forge::Vector2(0, 0);
     const forge::Quaternion facing = PlayerModel ? PlayerModel->rotation() : forge::IdentityRotation();
     for (size_t i = 1; i < Soldiers.size(); ++i) {
-        SoldierController* s = SoldierOf(Soldiers[i]);
+        SoldierController* s = MemberAt(i);
         if (!s) continue;
-        if (forge::Animator* anim = s->Anim.Get()) {
+        forge::Animator* anim = s->Anim.Get();
+        if (anim && !SameBits(s->SquadMovement, movement)) {
             anim->SetFloat("Y Direction", movement.y);
             anim->SetFloat("X Direction", movement.x);
+            s->SquadMovement = movement;
         }
         // Only a soldier that faces elsewhere is turned: turning moves its whole rig.
         if (forge::Angle(s->transform().rotation(), facing) > 1e-3f) s->transform().SetRotation(facing);
@@ -206,10 +234,11 @@ void PlayerManager::Raycasting() {
     if (!last || !leader) return;
     const float R = 0.9f * glm::length(last->transform().localPosition());
     const forge::Vector3 origin = leader->position();
+    const float fromY = RimRayHeight(origin);
     bool found = false;
     for (int k = 0; static_cast<float>(k) < FallingRayDetectors; ++k) {
         const float angle = static_cast<float>(k) * std::numbers::pi_v<float> / 3.0f;
-        const forge::Vector3 from{origin.x + R * std::cos(angle), origin.y + 0.2f, origin.z + R * std::sin(angle)};
+        const forge::Vector3 from{origin.x + R * std::cos(angle), fromY, origin.z + R * std::sin(angle)};
         forge::RaycastHit hit;
         if (!forge::Physics::Raycast(from, forge::Vec3::down, 5.0f, static_cast<forge::LayerMask>(FloorMasks), hit))
             continue;
@@ -220,6 +249,21 @@ void PlayerManager::Raycasting() {
         break;
     }
     WalkingOnWater = found;
+}
+
+float PlayerManager::RimRayHeight(const forge::Vector3& leader) const {
+    // A ray finds nothing of a volume it starts inside, so rim rays cast from a leader that has
+    // sunk into deep water would miss that water and the squad would walk the bed for good.
+    // Looking down from above the leader tells whether a water surface lies over it; the rim
+    // rays then start as far above that surface as they start above a leader on dry ground.
+    constexpr float kRayStart = 0.2f;
+    constexpr float kProbe = 5.0f;
+    forge::RaycastHit above;
+    if (forge::Physics::Raycast(leader + forge::Vec3::up * kProbe, forge::Vec3::down, kProbe,
+                                static_cast<forge::LayerMask>(FloorMasks), above))
+        if (forge::Collider* c = above.collider.Get(); c && c->gameObject().tag == "water")
+            return std::max(leader.y, above.point.y) + kRayStart;
+    return leader.y + kRayStart;
 }
 
 void PlayerManager::FallingAt(const forge::Vector3& Pos) {

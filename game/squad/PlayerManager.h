@@ -13,6 +13,7 @@
 namespace game {
 
 class PlayerController;
+class SoldierController;
 
 // The player's squad: the commander's model as leader, first in the list, and every other
 // soldier in a spiral around it in the commander's local space. It grows and shrinks through
@@ -40,6 +41,10 @@ public:
     forge::Color UnactiveColor{0.55f, 0.55f, 0.58f, 1};
     bool WalkingOnWater = false;
     float ShootFreq = 0.5f;
+    // The most soldiers the squad holds, the leader included: what the scene's soldier pool
+    // keeps for the player beside the enemy squads. Gains beyond it are dropped, so a chain of
+    // multiplying gates never takes soldiers that are still in use.
+    int MaxSoldiers = 300;
 
     void MakeSoldiers(int Count);
     void RemoveSoldier();
@@ -52,6 +57,7 @@ public:
     int CurrentWeaponIndex() const { return CurrenWeaponIndex; }
     int MaxWeaponIndex() const { return MaxWeapons; }
     bool IsDefeated() const { return Defeated; }
+    bool IsFull() const { return static_cast<int>(Soldiers.size()) >= MaxSoldiers; }
     const SoldierListRef& EnemyList() const { return Enemies; }
 
     void Awake() override;
@@ -80,6 +86,7 @@ public:
         v("Defeated", Defeated);
         v("WalkingOnWater", WalkingOnWater);
         v("ShootFreq", ShootFreq);
+        v("MaxSoldiers", MaxSoldiers, forge::FieldRange{1, 10000});
         v.Method("MakeSoldiers", &PlayerManager::MakeSoldiers);
         v.Method("UpgradeWeapon", &PlayerManager::UpgradeWeapon);
     }
@@ -90,11 +97,20 @@ private:
     void ShootEnemy();
     void UpdateStickMenAnimation();
     void Raycasting();
+    float RimRayHeight(const forge::Vector3& leader) const;
     void Dead();
     void ShowLabel(const char* tag, const forge::Vector3& position, const std::string& text, forge::Color color,
                    bool ownColor);
     forge::MaterialPtr SquadMaterial() const;
 
+    // The controller of each soldier in `Soldiers`, by the same index, looked up once rather
+    // than every frame; an entry whose object no longer stands at its index is looked up afresh.
+    struct Member {
+        forge::Ref<SoldierController> soldier;
+    };
+    SoldierController* MemberAt(size_t i);
+
+    std::vector<Member> members;
     int CurrenWeaponIndex = 0;
     int MaxWeapons = 0;
     SoldierListRef Enemies;

@@ -14,6 +14,9 @@
 #include "game/squad/SoldierController.h"
 #include "game/squad/SoldiersMakler.h"
 #include "engine/tween/Tween.h"
+#include "game/ui/ShowScore.h"
+
+#include <set>
 
 using namespace squadtest;
 using game::GateType;
@@ -236,4 +239,65 @@ TEST_F(SquadScene, DevelopmentKeysAddSoldiersAndFire) {
     world->Step();
     // Every active soldier fires once: the player's six and the enemy squads' ten and six.
     EXPECT_EQ(ActiveCopies("Bullet"), bullets + 22);
+}
+
+// The soldier pool holds what a full squad and the enemy squads need; a multiplying gate on a
+// big squad must not hand out soldiers still in use, so the squad stops at its most.
+TEST_F(SquadScene, AFullSquadStopsAtItsMostAndBuysNothingMore) {
+    const int most = Squad().MaxSoldiers;
+    ASSERT_EQ(most, 300);
+    Squad().MakeSoldiers(149);
+    world->StepSeconds(0.6f);
+    game::EnemyManager* guards[] = {Enemy("EnemyGunfight"), Enemy("EnemyNinja")};
+    const int guardCounts[] = {guards[0]->NumberOfSoldiers, guards[1]->NumberOfSoldiers};
+
+    forge::GameObject* x3 = Level("GateX3");
+    const int effectsBefore = ActiveCopies("CollectEffect");
+    Teleport({x3->transform().position().x, CommanderAt().position().y, x3->transform().position().z - 3});
+    ASSERT_TRUE(WalkUntil(0, 1, 3, [&] { return !x3->activeSelf(); })) << "the X3 gate was never touched";
+    Release();
+    EXPECT_EQ(Squad().NumberOfSoldiers, most) << "150 through X3 stops at the most a squad holds";
+    EXPECT_EQ(Squad().SoldiersCount->text, std::to_string(most));
+    EXPECT_EQ(ActiveCopies("CollectEffect"), effectsBefore + 2) << "the gate still shows its effect";
+    bool maxShown = false;
+    for (const auto& copy : game::ObjectPooler::Instance->CopiesOf("LV"))
+        if (copy && copy->activeSelf())
+            if (auto* label = copy->GetComponent<game::ShowScore>()) maxShown |= label->_Text->text == "MAX";
+    EXPECT_TRUE(maxShown) << "the squad says it is full";
+
+    // Every soldier is the squad's own, once; the enemy squads kept theirs.
+    std::set<const forge::GameObject*> seen;
+    for (const auto& go : Squad().Soldiers) {
+        ASSERT_TRUE(go);
+        EXPECT_TRUE(seen.insert(go.Get()).second) << go->name << " twice in the squad";
+        EXPECT_EQ(go->GetComponent<game::SoldierController>()->_PlayerManager.Get(), &Squad());
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(guards[i]->NumberOfSoldiers, guardCounts[i]);
+        for (const auto& go : guards[i]->Soldiers) EXPECT_EQ(go->tag, "EnemySoldier");
+    }
+
+    Squad().MakeSoldiers(5);
+    EXPECT_EQ(Squad().NumberOfSoldiers, most) << "nor from the development key";
+}
+
+TEST_F(SquadScene, AMakerSellsNothingToAFullSquad) {
+    // A small most keeps the squad on the road beside the maker.
+    Squad().MaxSoldiers = 3;
+    Squad().MakeSoldiers(2);
+    Progress::AddMoney(100);
+    auto* maker = Level("Maker")->GetComponent<game::SoldiersMakler>();
+    const int stock = maker->AvielableSoldiers;
+    Teleport(Level("Maker")->transform().position());
+    world->StepSeconds(2);
+    EXPECT_EQ(Progress::Money, 100) << "nothing paid for a soldier that cannot join";
+    EXPECT_EQ(maker->AvielableSoldiers, stock);
+    EXPECT_EQ(maker->Timer->fillAmount(), 0);
+    EXPECT_EQ(Squad().NumberOfSoldiers, 3);
+    // Room for one more, and the maker sells it.
+    Squad().MaxSoldiers = 4;
+    world->StepSeconds(2);
+    EXPECT_EQ(Squad().NumberOfSoldiers, 4);
+    EXPECT_EQ(Progress::Money, 100 - maker->SoldierPrice);
+    EXPECT_EQ(maker->AvielableSoldiers, stock - 1);
 }

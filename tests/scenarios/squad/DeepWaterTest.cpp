@@ -1,0 +1,59 @@
+// Water on the real levels is deeper than a soldier: a squad that walks into it sinks below the
+// surface, and from there its rim must still find the water, so that the rim falls in soldier by
+// soldier and the lone commander drowns. A squad that walked the bed instead could never end
+// the level.
+#include "SquadFixture.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/SavedValues.h"
+
+using namespace squadtest;
+
+namespace {
+
+class SquadLevel : public SquadScene {
+protected:
+    void SetUp() override {}
+    // Plays `level` (1 is the first) of the squad scene from its main menu.
+    void Play(int level) {
+        world = std::make_unique<forge::World>();
+        auto store = forge::KeyValueStore::OpenInMemory();
+        store->SetInt("Level", level - 1);
+        world->GetSystem<forge::SavedValues>().Use(std::move(store));
+        auto script = std::make_unique<forge::ScriptedInput>();
+        input = script.get();
+        world->SetInputSource(std::move(script));
+        stickDown = false;
+        auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
+        ASSERT_TRUE(loaded) << loaded.error;
+        world->Step();
+        input->Tap(Next(), kTapToPlay);
+        world->Step();
+        world->Step();
+    }
+};
+
+}  // namespace
+
+TEST_F(SquadLevel, ASquadThatWalksIntoTheWaterDrownsThere) {
+    struct Case {
+        int level;
+        float side;  // stick x: off the road to the left or the right
+        int squad;
+    };
+    // Sixty soldiers take longer to fall in than the commander takes to sink; three hundred,
+    // the most a squad holds, take the commander far out.
+    for (const Case c : {Case{1, -1, 60}, Case{2, -1, 60}, Case{2, 1, 300}, Case{3, -1, 300}, Case{3, 1, 60}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.side < 0 ? " left, " : " right, ") +
+                     std::to_string(c.squad) + " soldiers");
+        Play(c.level);
+        Squad().MakeSoldiers(c.squad - 1);
+        world->StepSeconds(0.6f);
+        ASSERT_EQ(Squad().NumberOfSoldiers, c.squad);
+        // Off the side of the road, then on along the bed.
+        WalkUntil(c.side, 0.3f, 12, [&] { return Gm().isLost; });
+        Release();
+        EXPECT_LT(CommanderAt().position().y, -0.5f) << "the commander went under";
+        EXPECT_TRUE(Gm().isLost) << "the squad still has " << Squad().NumberOfSoldiers << " soldiers";
+        EXPECT_EQ(Squad().NumberOfSoldiers, 1) << "every soldier but the commander fell in";
+    }
+}
