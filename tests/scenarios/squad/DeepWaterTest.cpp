@@ -57,3 +57,27 @@ TEST_F(SquadLevel, ASquadThatWalksIntoTheWaterDrownsThere) {
         EXPECT_EQ(Squad().NumberOfSoldiers, 1) << "every soldier but the commander fell in";
     }
 }
+
+// After the finish line the squad runs on into the sea at the end of the road; however big it
+// is, the sea takes it soldier by soldier until the lone commander drowns, and the level is won
+// with ten times the last plate as its money.
+TEST_F(SquadLevel, TheFinishRunEndsInTheSeaWhateverTheSquad) {
+    for (const int level : {2, 3}) {
+        for (const int squad : {2, 120}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(squad) + " soldiers");
+            Play(level);
+            Squad().MakeSoldiers(squad - 1);
+            world->StepSeconds(0.6f);
+            forge::GameObject* finish = Level("Finish");
+            ASSERT_TRUE(finish);
+            Teleport({0, CommanderAt().position().y, finish->transform().position().z - 3});
+            ASSERT_TRUE(WalkUntil(0, 1, 3, [&] { return Commander().IsFinal(); }));
+            Release();
+            StepUntil(40, [&] { return Gm().isWin || Gm().isLost; });
+            EXPECT_TRUE(Gm().isWin) << "the commander is at z " << CommanderAt().position().z << ", y "
+                                    << CommanderAt().position().y << " with " << Squad().NumberOfSoldiers;
+            EXPECT_GE(game::Progress::LevelMoney, 10);
+            EXPECT_EQ(game::Progress::LevelMoney % 10, 0);
+        }
+    }
+}
