@@ -5,6 +5,7 @@
 #include "SquadFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SavedValues.h"
+#include "game/squad/MoneyMultiplayerManager.h"
 
 using namespace squadtest;
 
@@ -58,15 +59,18 @@ TEST_F(SquadLevel, ASquadThatWalksIntoTheWaterDrownsThere) {
     }
 }
 
-// After the finish line the squad runs on into the sea at the end of the road; however big it
-// is, the sea takes it soldier by soldier until the lone commander drowns, and the level is won
-// with ten times the last plate as its money.
-TEST_F(SquadLevel, TheFinishRunEndsInTheSeaWhateverTheSquad) {
+// After the finish line the squad runs on over plates that float on a lake: the water between
+// them takes the squad's rim, so the bigger the squad it brings over the line the further the
+// commander gets. However big the squad, the lake takes it soldier by soldier until the lone
+// commander drowns, and the level is won with ten times the last plate as its money.
+TEST_F(SquadLevel, TheFinishLakeTakesTheSquadAndPaysForTheFurthestPlate) {
     for (const int level : {2, 3}) {
-        for (const int squad : {2, 120}) {
-            SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(squad) + " soldiers");
+        int plates[3] = {};
+        const int squads[3] = {2, 30, 150};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(squads[i]) + " soldiers");
             Play(level);
-            Squad().MakeSoldiers(squad - 1);
+            Squad().MakeSoldiers(squads[i] - 1);
             world->StepSeconds(0.6f);
             forge::GameObject* finish = Level("Finish");
             ASSERT_TRUE(finish);
@@ -76,8 +80,11 @@ TEST_F(SquadLevel, TheFinishRunEndsInTheSeaWhateverTheSquad) {
             StepUntil(40, [&] { return Gm().isWin || Gm().isLost; });
             EXPECT_TRUE(Gm().isWin) << "the commander is at z " << CommanderAt().position().z << ", y "
                                     << CommanderAt().position().y << " with " << Squad().NumberOfSoldiers;
-            EXPECT_GE(game::Progress::LevelMoney, 10);
-            EXPECT_EQ(game::Progress::LevelMoney % 10, 0);
+            plates[i] = finish->GetComponent<game::MoneyMultiplayerManager>()->Max();
+            EXPECT_GE(plates[i], 1);
+            EXPECT_EQ(game::Progress::LevelMoney, 10 * plates[i]) << "ten times the last plate touched";
         }
+        EXPECT_LT(plates[0], plates[1]);
+        EXPECT_LT(plates[1], plates[2]);
     }
 }
