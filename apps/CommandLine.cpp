@@ -57,6 +57,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
         "play", "play a scene (the default): squad (the default scene), stack, runner, or any other in scenes/");
     play->fallthrough();
     play->add_option("scene", run.scene, "scene name");
+    // Also taken before the subcommand; named here too so that `play --help` shows them.
+    play->add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
+    play->add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")
+        ->type_name("FILE");
     for (CLI::App* target : {&app, play}) {
         target->add_flag("--headless", run.headless, "run without a window");
         target->add_option("--frames", frames, "stop after this many frames")->type_name("N");

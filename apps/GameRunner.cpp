@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 
 #include <unistd.h>
 
 #include "apps/AppIdentity.h"
+#include "apps/ConsoleLog.h"
 #include "apps/WindowSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -34,6 +36,19 @@ std::string WriteProblem(const std::string& path) {
     if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " cannot be written";
     return "";
 }
+
+// True when `path` already holds something other than a file that starts with `mark`: a
+// document or another program's file that a mistyped --record or --screenshot would replace.
+// Missing and empty files are free to write, and so is a file of ours, written again.
+bool HoldsSomethingElse(const std::string& path, std::string_view mark) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string head(mark.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(mark.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    return got > 0 && head.compare(0, std::string::npos, mark) != 0;
+}
+constexpr std::string_view kPngMark = "\x89PNG\r\n\x1a\n";
 }  // namespace
 
 GameRunner::GameRunner(RunOptions o) : options(std::move(o)) {}
@@ -85,12 +100,28 @@ std::string GameRunner::CheckArguments() const {
         if (std::string why = WriteProblem(options.recordPath); !why.empty())
             return "cannot write the recording to " + options.recordPath + ": " + why;
         if (options.recordPath == options.replayPath) return "--record and --replay name the same file";
+        if (HoldsSomethingElse(options.recordPath, std::string(AppIdentity::kRecordingFormat) + " "))
+            return "cannot write the recording to " + options.recordPath +
+                   ": it holds something other than a recording of this game (left unchanged)";
     }
     if (!options.screenshotPath.empty()) {
         if (std::string why = WriteProblem(options.screenshotPath); !why.empty())
             return "cannot write the screenshot to " + options.screenshotPath + ": " + why;
+        if (HoldsSomethingElse(options.screenshotPath, kPngMark))
+            return "cannot write the screenshot to " + options.screenshotPath +
+                   ": it holds something other than a PNG image (left unchanged)";
     }
     if (options.savePath && options.savePath->empty()) return "--save needs a file name";
+    if (options.savePath && !SaveFile::InDefaultFolder(*options.savePath)) {
+        // The game's own folder is made when missing; a folder the user named is theirs to make,
+        // so a mistyped path is not quietly turned into new folders.
+        std::filesystem::path dir = options.savePath->parent_path();
+        if (dir.empty()) dir = ".";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec))
+            return "cannot keep saved values in " + options.savePath->string() + ": the folder " + dir.string() +
+                   " does not exist";
+    }
     return "";
 }
 
@@ -135,6 +166,7 @@ std::string GameRunner::MakeWorld() {
     settings.seed = options.seed;
     world = std::make_unique<forge::World>(settings);
     world->Logs().echo = options.log;
+    UseConsoleLog(options.log);
     world->GetSystem<forge::SavedValues>().Use(std::move(save.store));
 
     if (wantWindow) {

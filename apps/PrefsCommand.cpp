@@ -29,8 +29,8 @@ int ListOne(const std::filesystem::path& file, std::ostream& out, std::ostream& 
 
 }  // namespace
 
-int ListPrefs(const std::optional<std::filesystem::path>& savePath, const std::string& scene, std::ostream& out,
-              std::ostream& err) {
+int ListPrefs(const std::optional<std::filesystem::path>& savePath, const std::string& scene,
+              const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
     if (savePath) {
         if (!scene.empty()) {
             err << "tapforge: prefs: give a scene or --save, not both\n";
@@ -39,8 +39,15 @@ int ListPrefs(const std::optional<std::filesystem::path>& savePath, const std::s
         return ListOne(*savePath, out, err);
     }
     if (!scene.empty()) {
-        if (GameRunner::ScenePath(scene).empty()) {
+        const std::string scenePath = GameRunner::ScenePath(scene);
+        if (scenePath.empty()) {
             err << "tapforge: '" << scene << "' is not a scene name (letters, digits, '-' and '_')\n";
+            return 2;
+        }
+        std::error_code ec;
+        if (!std::filesystem::exists(contentDir / scenePath, ec)) {
+            err << "tapforge: prefs: no scene '" << scene << "' in " << contentDir.string() << " (looked for "
+                << scenePath << ")\n";
             return 2;
         }
         return ListOne(SaveFile::DefaultFor(scene), out, err);

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
 
     switch (command.kind) {
         case tapforge::Command::Kind::Prefs:
-            return tapforge::ListPrefs(command.run.savePath, command.prefsScene, std::cout, std::cerr);
+            return tapforge::ListPrefs(command.run.savePath, command.prefsScene, command.run.contentDir, std::cout,
+                                       std::cerr);
         case tapforge::Command::Kind::Check: {
             forge::CheckReport report = forge::CheckFiles(command.run.contentDir, command.files);
             for (const auto& p : report.problems) std::cerr << p << "\n";

@@ -10,7 +10,8 @@
 //                         so every frame is alike).
 //   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
 //                         moving the same transforms (the bullets in flight along their
-//                         forward, the soldiers turned to face the target).
+//                         forward, the soldiers turned to face the target), each moved one
+//                         handed to Bullet as the engine hands it over (RawPoses.h).
 //
 // Goals: MakeSoldiers / PlainActivations at most 1.5; FightFrame / RawFightFrame at most 1.5;
 // FightFrame/300 / FightFrame/150 at most 2.2.
@@ -18,9 +19,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "PhaseShares.h"
 #include "Ratios.h"
+#include "RawPoses.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
@@ -81,18 +85,28 @@ void MakeSoldiers(benchmark::State& state) {
     }
 }
 
+// The pool hands its copies out in turn, so a burst of 200 takes copies that sat parked since
+// their last turn, not the same warm 200 every time; the baseline takes its copies in turn too,
+// from every parked soldier and every label.
 void PlainActivations(benchmark::State& state) {
     auto world = LoadSquadScene();
     forge::Transform& commander = game::PlayerController::init->transform();
-    std::vector<forge::GameObject*> soldiers, labels;
+    std::vector<forge::GameObject*> parked, allLabels;
     for (auto& s : ObjectPooler::Instance->CopiesOf("Soldier"))
-        if (soldiers.size() < 200 && !s->activeSelf()) {
+        if (!s->activeSelf()) {
             s->transform().SetParent(&commander, false);
-            soldiers.push_back(s.Get());
+            parked.push_back(s.Get());
         }
-    for (auto& l : ObjectPooler::Instance->CopiesOf("+1"))
-        if (labels.size() < 299) labels.push_back(l.Get());
+    for (auto& l : ObjectPooler::Instance->CopiesOf("+1")) allLabels.push_back(l.Get());
+    size_t nextSoldier = 0, nextLabel = 0;
+    std::vector<forge::GameObject*> soldiers, labels;
     for (auto _ : state) {
+        state.PauseTiming();
+        soldiers.clear();
+        labels.clear();
+        for (int i = 0; i < 200; ++i) soldiers.push_back(parked[nextSoldier++ % parked.size()]);
+        for (int i = 0; i < 299; ++i) labels.push_back(allLabels[nextLabel++ % allLabels.size()]);
+        state.ResumeTiming();
         for (forge::GameObject* s : soldiers) s->SetActive(true);
         for (forge::GameObject* l : labels) l->SetActive(true);
         float x = 0;
@@ -138,12 +152,18 @@ void RawFightFrame(benchmark::State& state) {
         if (b->activeSelf()) bullets.push_back(&b->transform());
     for (auto& s : PlayerManager::init->Soldiers) soldiers.push_back(&s->transform());
     const forge::Quaternion facing = PlayerManager::init->PlayerModel->rotation();
+    std::vector<forge::Transform*> movers = bullets;
+    movers.insert(movers.end(), soldiers.begin(), soldiers.end());
+    benchraw::RawPoses poses(bullet, movers);
     for (auto _ : state) {
-        bullet.stepSimulation(kStep, 0, kStep);
         for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * kStep});
         for (forge::Transform* s : soldiers) s->SetRotation(facing);
+        poses.Sync();
+        bullet.stepSimulation(kStep, 0, kStep);
         benchmark::ClobberMemory();
     }
+    state.counters["bullets"] = static_cast<double>(bullets.size());
+    state.counters["posed"] = static_cast<double>(poses.size());
 }
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -154,6 +174,11 @@ BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->R
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int n : {150, 300}) {
+        auto world = Fight(n);
+        const std::string label = "fight frame " + std::to_string(n) + " v " + std::to_string(n / 3);
+        benchphases::Print(label.c_str(), *world, 150);
+    }
     benchratio::AtMost("MakeSoldiers/iterations:40/repeats:5", "PlainActivations/iterations:40/repeats:5", 1.5, "MakeSoldiers(200) on 100 against plain activations + tweens");
     benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "RawFightFrame/300/iterations:300/repeats:5", 1.5, "fight frame 300 v 100 against raw Bullet step + transform loop");
     benchratio::AtMost("FightFrame/150/iterations:300/repeats:5", "RawFightFrame/150/iterations:300/repeats:5", 1.5, "fight frame 150 v 50 against raw Bullet step + transform loop");

@@ -5,7 +5,8 @@
 //                   timed over the 30 frames around the busiest one.
 //   RawLevelFrame   the same scene at the same moment: its Bullet world stepped directly, plus
 //                   a plain loop moving the same transforms (bullets in flight along their
-//                   forward, soldiers of both sides turned).
+//                   forward, soldiers of both sides turned), each moved one handed to Bullet
+//                   as the engine hands it over (RawPoses.h).
 //
 // Goal: LevelFrame / RawLevelFrame at most 1.5. The frame time is also printed against a
 // quarter of a 60 Hz frame (4.17 ms), the share a level may take on a phone.
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "PhaseShares.h"
 #include "Ratios.h"
+#include "RawPoses.h"
 #include "apps/AppIdentity.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -120,10 +123,14 @@ void RawLevelFrame(benchmark::State& state) {
     const std::vector<forge::Transform*> bullets = ActiveCopies("Bullet");
     const std::vector<forge::Transform*> soldiers = ActiveSoldiers(*world);
     const forge::Quaternion facing = soldiers.empty() ? forge::Quaternion(1, 0, 0, 0) : soldiers.front()->rotation();
+    std::vector<forge::Transform*> movers = bullets;
+    movers.insert(movers.end(), soldiers.begin(), soldiers.end());
+    benchraw::RawPoses poses(bullet, movers);
     for (auto _ : state) {
-        bullet.stepSimulation(step, 0, step);
         for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * step});
         for (forge::Transform* s : soldiers) s->SetRotation(facing);
+        poses.Sync();
+        bullet.stepSimulation(step, 0, step);
         benchmark::ClobberMemory();
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
@@ -136,6 +143,10 @@ BENCHMARK(RawLevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesO
 }  // namespace
 
 int main(int argc, char** argv) {
+    {
+        auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
+        benchphases::Print("level 3 around its busiest frame", *world, kWindow);
+    }
     benchratio::AtMost("LevelFrame/iterations:30/repeats:5", "RawLevelFrame/iterations:30/repeats:5", 1.5,
                        "level 3 busiest frame against raw Bullet step + transform loop");
     return benchratio::Main(argc, argv);

@@ -51,6 +51,10 @@ void AudioEngine::CloseDevice() {
     if (!device) return;
     device->Stop();
     mixer->StopAll();
+    // Nothing sounds any more: a device opened later starts from new voices only.
+    onsets.clear();
+    sharers.clear();
+    for (Voice& v : voices) v.mixerId = 0;
 }
 
 float AudioEngine::GainOf(const AudioSource& source, float volumeScale) {
@@ -64,9 +68,27 @@ float AudioEngine::PitchOf(const AudioSource& source) {
     return std::isfinite(source.pitch) ? std::clamp(source.pitch, kMinPitch, kMaxPitch) : 1.0f;
 }
 
+size_t AudioEngine::OnsetHash::operator()(const OnsetKey& k) const noexcept {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &k.pitch, sizeof bits);
+    return std::hash<const void*>{}(k.clip) ^ (static_cast<size_t>(bits) * 0x9e3779b97f4a7c15ull);
+}
+
+void AudioEngine::Release(Voice& v, AudioSource* source, AudioBackend* device, bool stopSound) {
+    if (source && source->voiceCount > 0) --source->voiceCount;
+    if (v.mixerId == 0) return;
+    auto it = sharers.find(v.mixerId);
+    if (it != sharers.end()) {
+        if (--it->second > 0) return;  // others still sound on it
+        sharers.erase(it);
+    }
+    if (device && stopSound) mixer->Stop(v.mixerId);
+}
+
 void AudioEngine::Advance() {
     const double now = world.time().unscaledTime;
     const double elapsed = std::max(0.0, now - clock);
+    if (now != clock) onsets.clear();  // a new frame: nothing sent in it yet
     clock = now;
     AudioBackend* device = LiveDevice();
     std::erase_if(voices, [&](Voice& v) {
@@ -84,12 +106,16 @@ void AudioEngine::Advance() {
         // A voice that ended by the clock has (nearly) ended on the device too; one whose source
         // is gone is stopped there as well.
         if (ended) {
-            if (device && !source) mixer->Stop(v.id);
+            Release(v, source, device, source == nullptr);
             return true;
         }
         v.pitch = PitchOf(*source);
         return false;
     });
+}
+
+void AudioEngine::Catch() {
+    if (world.time().unscaledTime != clock) Advance();
 }
 
 void AudioEngine::SyncMixer(Voice& v, const AudioSource& source) {
@@ -100,15 +126,35 @@ void AudioEngine::SyncMixer(Voice& v, const AudioSource& source) {
     v.sentPitch = v.pitch;
 }
 
+uint32_t AudioEngine::SendToMixer(uint32_t id, std::shared_ptr<const AudioClip> clip, float gain, float pitch,
+                                  bool loop) {
+    if (!loop) {
+        const OnsetKey key{clip.get(), pitch};
+        auto it = onsets.find(key);
+        if (it != onsets.end() && gain <= it->second.gain) {
+            auto shared = sharers.find(it->second.mixerId);
+            if (shared != sharers.end()) {
+                ++shared->second;
+                return it->second.mixerId;
+            }
+        }
+        // The loudest copy of the frame is the one later copies share.
+        onsets[key] = Onset{id, gain};
+    }
+    mixer->Start(id, std::move(clip), VoiceSettings{gain, pitch, loop});
+    sharers[id] = 1;
+    return id;
+}
+
 uint32_t AudioEngine::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale, bool loop,
                             bool replaceMain) {
     if (!clip || clip->frames() == 0) return 0;
-    Advance();
+    Catch();
     AudioBackend* device = LiveDevice();
-    if (replaceMain) {
-        std::erase_if(voices, [&](const Voice& v) {
+    if (replaceMain && source.voiceCount > 0) {
+        std::erase_if(voices, [&](Voice& v) {
             if (!v.main || v.source != &source) return false;
-            if (device) mixer->Stop(v.id);
+            Release(v, &source, device, true);
             return true;
         });
     }
@@ -124,36 +170,40 @@ uint32_t AudioEngine::Start(AudioSource& source, std::shared_ptr<const AudioClip
     if (device) {
         v.sentGain = GainOf(source, volumeScale);
         v.sentPitch = v.pitch;
-        mixer->Start(v.id, std::move(clip), VoiceSettings{v.sentGain, v.sentPitch, loop});
+        v.mixerId = SendToMixer(v.id, std::move(clip), v.sentGain, v.sentPitch, loop);
     }
+    ++source.voiceCount;
     voices.push_back(std::move(v));
     return voices.back().id;
 }
 
-void AudioEngine::StopAll(const AudioSource& source) {
+void AudioEngine::StopAll(AudioSource& source) {
+    if (source.voiceCount == 0) return;
     AudioBackend* device = LiveDevice();
-    std::erase_if(voices, [&](const Voice& v) {
+    std::erase_if(voices, [&](Voice& v) {
         if (v.source != &source) return false;
-        if (device) mixer->Stop(v.id);
+        Release(v, &source, device, true);
         return true;
     });
 }
 
 bool AudioEngine::IsPlaying(const AudioSource& source) {
-    Advance();
-    return std::any_of(voices.begin(), voices.end(), [&](const Voice& v) { return v.source == &source; });
+    Catch();
+    return source.voiceCount > 0;
 }
 
 size_t AudioEngine::VoiceCount() {
-    Advance();
+    Catch();
     return voices.size();
 }
 
 void AudioEngine::FrameEnd() {
+    // Every frame ends with a full pass, so pitch changes made during it apply from here on.
     Advance();
     if (!LiveDevice()) return;
     for (Voice& v : voices)
-        if (AudioSource* source = v.source.Get()) SyncMixer(v, *source);
+        if (v.mixerId == v.id)
+            if (AudioSource* source = v.source.Get()) SyncMixer(v, *source);
 }
 
 void AudioEngine::Audit(std::vector<std::string>& out) const {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -25,6 +26,18 @@ class AudioSource;
 // With a device open, each voice also plays on the mixer, which the audio thread drains at the
 // sound card's pace; changes to a source's volume, pitch and mute reach the mixer at the end of
 // the frame they were made in (and at once for the voice a call starts).
+//
+// Starting a voice and asking whether a source plays cost the same however many voices play:
+// the clock moves only between frames, so the voices are advanced once per frame (by the first
+// call that sees a new time, and at the frame's end), and each source counts its own voices.
+// A burst of one sound (a squad of 200 joining at once plays "PowerUp" 200 times in a frame)
+// therefore costs one voice's work per play.
+//
+// On the device, copies of one clip started in the same frame at the same pitch are sample-
+// aligned: each would only add loudness, and a few dozen of them clip into noise. So a start
+// that matches one already sent this frame, at no more gain, shares that mixer voice instead
+// of adding its own; the mixer voice stops when the last voice sharing it is stopped. The
+// voices themselves (timing, isPlaying, the state hash) are the same with or without sharing.
 class AudioEngine : public WorldSystem {
 public:
     // Pitch is kept within this range: a pitch of 0 (a table entry never filled in) would hold
@@ -50,7 +63,7 @@ public:
     // 0 when nothing was started.
     uint32_t Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale, bool loop,
                    bool replaceMain);
-    void StopAll(const AudioSource& source);
+    void StopAll(AudioSource& source);
     bool IsPlaying(const AudioSource& source);
     // Voices playing by the World's clock, over every source.
     size_t VoiceCount();
@@ -71,11 +84,34 @@ private:
         float sentPitch = -1;
         bool loop = false;
         bool main = false;
+        uint32_t mixerId = 0;  // the mixer voice it sounds on: its own id, or a shared one's
+    };
+
+    // A clip first sent to the mixer in the current frame, by clip and pitch.
+    struct OnsetKey {
+        const AudioClip* clip;
+        float pitch;
+        bool operator==(const OnsetKey&) const = default;
+    };
+    struct OnsetHash {
+        size_t operator()(const OnsetKey& k) const noexcept;
+    };
+    struct Onset {
+        uint32_t mixerId;
+        float gain;
     };
 
     // Moves every voice to the World's current time, drops those that ended, and takes up the
     // sources' current pitch for the time ahead.
     void Advance();
+    // Advance, when the World's time has moved since the voices were last advanced: inside a
+    // frame nothing can have ended since, so calls after the first cost nothing.
+    void Catch();
+    // Drops voice `v` from its source's count and, with a device, lets go of its mixer voice
+    // (stopping it when `stopSound` and nobody else shares it).
+    void Release(Voice& v, AudioSource* source, AudioBackend* device, bool stopSound);
+    // The mixer voice a new voice sounds on, starting one when no copy of this frame can serve.
+    uint32_t SendToMixer(uint32_t id, std::shared_ptr<const AudioClip> clip, float gain, float pitch, bool loop);
     // The World's device when it plays this engine's mixer.
     AudioBackend* LiveDevice() const;
     void SyncMixer(Voice& v, const AudioSource& source);
@@ -85,6 +121,8 @@ private:
     World& world;
     std::shared_ptr<AudioMixer> mixer;
     std::vector<Voice> voices;
+    std::unordered_map<OnsetKey, Onset, OnsetHash> onsets;  // this frame's, with a device
+    std::unordered_map<uint32_t, uint32_t> sharers;          // mixer voice -> voices sounding on it
     double clock = 0;  // unscaled time the voices were last advanced to
     uint32_t nextId = 1;
     bool warnedNoDevice = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -45,6 +46,10 @@ public:
         v.Method("Play", &AudioSource::Play);
         v.Method("Stop", &AudioSource::Stop);
     }
+
+private:
+    friend class AudioEngine;
+    uint32_t voiceCount = 0;  // voices of this source the AudioEngine holds
 };
 
 }  // namespace forge

@@ -1,8 +1,30 @@
 #include "engine/platform/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace forge {
+
+namespace {
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA writes its own diagnostics to stderr while SDL probes
+// it, about ten lines before SDL's one-line error (which the audio warning carries). ALSA is
+// told to keep quiet in the copy of the library SDL loads: the same soname gives the same loaded
+// library. The library stays loaded, since the handler must outlive SDL's use of it.
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    int (*setHandler)(Handler) = nullptr;
+    // The POSIX way to turn dlsym's object pointer into a function pointer.
+    *reinterpret_cast<void**>(&setHandler) = dlsym(alsa, "snd_lib_error_set_handler");
+    if (setHandler) setHandler(&SilentAlsaError);
+}
+}  // namespace
 
 bool SdlAudioDevice::Play(std::shared_ptr<AudioStream> newStream, std::string& error) {
     if (!newStream) {
@@ -14,6 +36,7 @@ bool SdlAudioDevice::Play(std::shared_ptr<AudioStream> newStream, std::string& e
         return false;
     }
     Stop();
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio did not start: ") + SDL_GetError();
         return false;

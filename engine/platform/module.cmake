@@ -4,4 +4,4 @@
 # browser or phone back end replaces this folder and nothing else.
 pkg_check_modules(FORGE_PLATFORM_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 forge_module(platform forge::core forge::data forge::render forge::ui forge::audio PkgConfig::FORGE_PLATFORM_SDL2
-             PkgConfig::FORGE_EPOXY PkgConfig::FORGE_IMGUI)
+             PkgConfig::FORGE_EPOXY PkgConfig::FORGE_IMGUI ${CMAKE_DL_LIBS})

@@ -1,6 +1,7 @@
 #include "game/runner/PlayerScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -11,7 +12,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -73,10 +73,11 @@ void PlayerScript::Control() {
 
 void PlayerScript::WaitingToStart() {
     if (!forge::Input::GetMouseButtonDown(0)) return;
-    // A press on a screen button (the upgrade menu's, or its sheet's) is the button's, not the
-    // first touch of the run.
+    // A press on a screen control (the upgrade menu's buttons) or on a panel that covers the
+    // road (the gift popup's bands) belongs to the screen, not to the first touch of the run:
+    // the run must not start behind a popup that is still asking.
     if (forge::UISystem* ui = world().FindSystem<forge::UISystem>()) {
-        if (dynamic_cast<forge::Button*>(ui->WidgetAt(world().input().pointerPosition))) return;
+        if (ui->WidgetAt(world().input().pointerPosition)) return;
     }
     initPos = PointerFraction();
     StartPlaying = true;
@@ -238,6 +239,10 @@ forge::Routine PlayerScript::SpeedUpFor(float T) {
         co_await forge::NextFrame();
         elapsed += forge::Time::DeltaTime();
     }
+}
+
+void PlayerScript::SetForwardSpeed(float Speed) {
+    if (std::isfinite(Speed)) ForwardSpeed = std::max(0.0f, Speed);
 }
 
 void PlayerScript::FinishScenario() {

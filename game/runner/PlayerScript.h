@@ -45,6 +45,10 @@ public:
     void RemoveBody(int I, float TurnOffDelay, bool Hide);
     void MultipleBy(int Count);
     void FinishScenario();
+    // The run's forward speed, set by level content (the bought run-speed level); a speed that
+    // is not a number is ignored and a negative one taken as standing still, since the runner
+    // never runs backwards.
+    void SetForwardSpeed(float Speed);
 
     // For event lists, which pass at most one argument: takes the last part off the chain,
     // hidden at once.
@@ -98,6 +102,7 @@ public:
         v.Method("MultipleBy", &PlayerScript::MultipleBy);
         v.Method("FinishScenario", &PlayerScript::FinishScenario);
         v.Method("RemoveLast", &PlayerScript::RemoveLast);
+        v.Method("SetForwardSpeed", &PlayerScript::SetForwardSpeed);
     }
 
 private:

@@ -12,13 +12,13 @@ namespace game {
 forge::Slot<AudioSystem> AudioSystem::init;
 
 namespace {
-// Sound names are ASCII words typed in the inspector; lower-casing byte by byte is enough and
-// leaves any other bytes as they are.
-std::string Lowered(const std::string& s) {
-    std::string out = s;
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+// Sound names are ASCII words typed in the inspector; comparing byte by byte without letter
+// case is enough and leaves any other bytes as they are. Compared in place: a burst of plays
+// (a soldier a sound) must not make a lower-cased copy of every table name each time.
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 }  // namespace
 
@@ -48,11 +48,10 @@ bool AudioSystem::CheckAudioSource() {
 }
 
 const audio* AudioSystem::FindEntry(const std::string& name) const {
-    const std::string wanted = Lowered(name);
-    const audio* found = nullptr;
-    for (const audio& entry : Audios)
-        if (Lowered(entry.Name) == wanted) found = &entry;
-    return found;
+    // The last entry of that name wins, so the walk starts from the end.
+    for (auto it = Audios.rbegin(); it != Audios.rend(); ++it)
+        if (SameIgnoringCase(it->Name, name)) return &*it;
+    return nullptr;
 }
 
 void AudioSystem::PlayOn(const forge::Asset<forge::AudioClip>& clip, float volume, float pitch) {

@@ -1,6 +1,8 @@
 #include "game/squad/PlayerManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -28,6 +30,13 @@ namespace {
 SoldierController* SoldierOf(const forge::Ref<forge::GameObject>& go) {
     forge::GameObject* g = go.Get();
     return g ? g->GetComponent<SoldierController>() : nullptr;
+}
+
+// Bit for bit, so that a -0 replacing a 0 is still written: what the Animator holds must be
+// exactly what was given.
+bool SameBits(const forge::Vector2& a, const forge::Vector2& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
 }
 
 void PlaySound(const char* name) {
@@ -85,7 +94,7 @@ void PlayerManager::ShootEnemy() {
     forge::Ref<forge::Transform> aim = target ? forge::Ref<forge::Transform>(&target->transform()) : nullptr;
     const float step = NumberOfSoldiers > 0 ? 1.0f / static_cast<float>(NumberOfSoldiers) : 0.0f;
     for (size_t i = 0; i < Soldiers.size(); ++i)
-        if (SoldierController* s = SoldierOf(Soldiers[i])) s->Shoot(aim, static_cast<float>(i) * step, false);
+        if (SoldierController* s = MemberAt(i)) s->Shoot(aim, static_cast<float>(i) * step, false);
 }
 
 void PlayerManager::MakeSoldiers(int Count) {
@@ -190,15 +199,28 @@ void PlayerManager::Dead() {
     if (_PlayerController) _PlayerController->Dead(false);
 }
 
+SoldierController* PlayerManager::MemberAt(size_t i) {
+    if (members.size() != Soldiers.size()) members.resize(Soldiers.size());
+    forge::GameObject* go = Soldiers[i].Get();
+    Member& m = members[i];
+    SoldierController* s = m.soldier.Get();
+    if (s && &s->gameObject() == go) return s;
+    s = go ? go->GetComponent<SoldierController>() : nullptr;
+    m.soldier = s;
+    return s;
+}
+
 void PlayerManager::UpdateStickMenAnimation() {
     const forge::Vector2 movement = _PlayerController ? _PlayerController->SoldierMovement : forge::Vector2(0, 0);
     const forge::Quaternion facing = PlayerModel ? PlayerModel->rotation() : forge::IdentityRotation();
     for (size_t i = 1; i < Soldiers.size(); ++i) {
-        SoldierController* s = SoldierOf(Soldiers[i]);
+        SoldierController* s = MemberAt(i);
         if (!s) continue;
-        if (forge::Animator* anim = s->Anim.Get()) {
+        forge::Animator* anim = s->Anim.Get();
+        if (anim && !SameBits(s->SquadMovement, movement)) {
             anim->SetFloat("Y Direction", movement.y);
             anim->SetFloat("X Direction", movement.x);
+            s->SquadMovement = movement;
         }
         // Only a soldier that faces elsewhere is turned: turning moves its whole rig.
         if (forge::Angle(s->transform().rotation(), facing) > 1e-3f) s->transform().SetRotation(facing);

@@ -13,6 +13,7 @@
 namespace game {
 
 class PlayerController;
+class SoldierController;
 
 // The player's squad: the commander's model as leader, first in the list, and every other
 // soldier in a spiral around it in the commander's local space. It grows and shrinks through
@@ -102,6 +103,14 @@ private:
                    bool ownColor);
     forge::MaterialPtr SquadMaterial() const;
 
+    // The controller of each soldier in `Soldiers`, by the same index, looked up once rather
+    // than every frame; an entry whose object no longer stands at its index is looked up afresh.
+    struct Member {
+        forge::Ref<SoldierController> soldier;
+    };
+    SoldierController* MemberAt(size_t i);
+
+    std::vector<Member> members;
     int CurrenWeaponIndex = 0;
     int MaxWeapons = 0;
     SoldierListRef Enemies;

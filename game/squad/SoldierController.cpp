@@ -30,7 +30,10 @@ void SoldierController::OnEnable() {
 }
 
 void SoldierController::SetWeapon(int _Index, bool UseGard) {
-    if (WeaponIndex >= 0 && WeaponIndex < static_cast<int>(Weapons.size())) SetActive(Weapons[WeaponIndex], false);
+    // The same level again leaves its model shown: hiding and showing it would only switch
+    // the model's whole subtree off and on, once per soldier of a squad that joins.
+    if (WeaponIndex != _Index && WeaponIndex >= 0 && WeaponIndex < static_cast<int>(Weapons.size()))
+        SetActive(Weapons[WeaponIndex], false);
     WeaponIndex = _Index;
     if (_Index >= 0 && _Index < static_cast<int>(Weapons.size())) SetActive(Weapons[_Index], true);
     if (Cloths) Cloths->SetCloth(_Index, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     forge::Ref<PlayerManager> _PlayerManager;
     forge::Ref<forge::GameObject> HateHolder;
     forge::Ref<forge::GameObject> Gard;
+    // The walking values ("X Direction", "Y Direction") the player squad last gave `Anim`. Only
+    // the squad's per-frame pass writes them on a soldier, so an unchanged value is not written
+    // again; it belongs to the soldier, not to its place in a list, as a pooled soldier comes
+    // back at any place.
+    forge::Vector2 SquadMovement{std::numeric_limits<float>::quiet_NaN(), 0};
 
     void SetWeapon(int _Index, bool UseGard);
     void SetSoldierColor(const forge::MaterialPtr& Mat, bool ShowHat);

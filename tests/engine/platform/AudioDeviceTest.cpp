@@ -110,6 +110,23 @@ TEST_F(AudioDevice, NoDriverMeansSilentWithTheSameTiming) {
     EXPECT_EQ(engine.Mixer().VoiceCount(), 0u);
 }
 
+TEST_F(AudioDevice, ASoundLibraryThatFindsNoCardSaysNothingOfItsOwn) {
+    // Where ALSA has a card the device opens and there is nothing to say either way; without
+    // one, the one warning in the log is all the player sees, not the library's own lines.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "tapforge-no-such-card", 1);
+    World world;
+    ::testing::internal::CaptureStderr();
+    const bool opened = Platform::OpenAudio(world);
+    world.GetSystem<AudioEngine>().CloseDevice();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    if (!opened) {
+        EXPECT_EQ(world.Logs().LinesAtLeast(LogLevel::Warning).size(), 1u);
+    }
+}
+
 TEST_F(AudioDevice, AWorldTornDownWhilePlayingLeavesNothingRunning) {
     for (int i = 0; i < 3; ++i) {
         World world;

@@ -88,6 +88,16 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     Parsed prefsSave = Parse({"prefs", "--save", "x.db"});
     ASSERT_FALSE(prefsSave.parsed.exitCode) << prefsSave.err;
     EXPECT_EQ(prefsSave.parsed.command.run.savePath, std::filesystem::path("x.db"));
+
+    // Options of the whole program that a play takes are in its own help too, and work there.
+    Parsed playHelp = Parse({"play", "--help"});
+    ASSERT_TRUE(playHelp.parsed.exitCode);
+    EXPECT_NE(playHelp.out.find("--save FILE"), std::string::npos) << playHelp.out;
+    EXPECT_NE(playHelp.out.find("--content"), std::string::npos) << playHelp.out;
+    Parsed playContent = Parse({"play", "stack", "--content", FORGE_CONTENT_DIR, "--save", "y.db"});
+    ASSERT_FALSE(playContent.parsed.exitCode) << playContent.err;
+    EXPECT_EQ(playContent.parsed.command.run.contentDir, std::filesystem::path(FORGE_CONTENT_DIR));
+    EXPECT_EQ(playContent.parsed.command.run.savePath, std::filesystem::path("y.db"));
 }
 
 TEST(RunLength, SecondsCountGameTimeNotFrames) {

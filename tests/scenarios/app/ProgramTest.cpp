@@ -96,7 +96,7 @@ protected:
     }
     std::string Prefs(const std::optional<fs::path>& save, const std::string& scene = "", int* code = nullptr) {
         std::ostringstream out, err;
-        int c = tapforge::ListPrefs(save, scene, out, err);
+        int c = tapforge::ListPrefs(save, scene, FORGE_CONTENT_DIR, out, err);
         if (code) *code = c;
         return out.str() + err.str();
     }
@@ -127,7 +127,10 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     auto other = Options("c.db");
     other.seed = 10;
     other.frames = kWinningFrames;
-    EXPECT_NE(Run(other).stateHash, a.stateHash) << "a run without the input is another game";
+    other.recordPath = (dir / "recorded.rec").string();  // a recording may be recorded over
+    auto c = Run(other);
+    EXPECT_EQ(c.exitCode, 0);
+    EXPECT_NE(c.stateHash, a.stateHash) << "a run without the input is another game";
 }
 
 TEST_F(Program, TheRecordingIsOnDiskFrameByFrameWhileTheGamePlays) {
@@ -171,6 +174,15 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
         {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
+        {[&](auto& o) { o.savePath = dir / "no-save-folder" / "x.db"; },
+         "cannot keep saved values in " + (dir / "no-save-folder" / "x.db").string() + ": the folder " +
+             (dir / "no-save-folder").string() + " does not exist"},
+        {[&](auto& o) {
+             o.savePath = dir / "no-save-folder" / "x.db";
+             o.scene = "runner";
+             o.level = 1;
+         },
+         "the folder " + (dir / "no-save-folder").string() + " does not exist"},
         {[&](auto& o) {
              o.scene = "runner";
              o.level = 99;
@@ -193,6 +205,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(said.find("starting at level"), std::string::npos) << "a refused run never says it starts: " << said;
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
         EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
+        EXPECT_FALSE(fs::exists(dir / "no-save-folder")) << "a --save folder is never made: " << c.message;
     }
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }
@@ -233,6 +246,16 @@ TEST_F(Program, SomeoneElsesFileIsNeverTouched) {
         std::string errors;
         EXPECT_EQ(Run(o, &errors).exitCode, 2);
         EXPECT_NE(errors.find("is not a saved-values store of this game"), std::string::npos) << errors;
+
+        // Nor is it written over as a recording or a screenshot.
+        for (auto set : {+[](tapforge::RunOptions& r, const fs::path& f) { r.recordPath = f.string(); },
+                         +[](tapforge::RunOptions& r, const fs::path& f) { r.screenshotPath = f.string(); }}) {
+            auto w = Options("never.db");
+            w.frames = 5;
+            set(w, theirs);
+            EXPECT_EQ(Run(w, &errors).exitCode, 2);
+            EXPECT_NE(errors.find("(left unchanged)"), std::string::npos) << errors;
+        }
 
         EXPECT_EQ(ReadBytes(theirs), before);
         EXPECT_EQ(Listing(here.Path()), names) << "nothing moved aside, nothing made beside it";
@@ -304,6 +327,13 @@ TEST_F(Program, PrefsChangesNothing) {
     int code = 0;
     EXPECT_NE(Prefs(dir / "fifo", "", &code).find("it is a FIFO"), std::string::npos);
     EXPECT_EQ(code, 2);
+
+    // A mistyped scene is named as unknown, not listed as a scene with nothing saved.
+    code = 0;
+    EXPECT_EQ(Prefs(std::nullopt, "nosuch", &code),
+              "tapforge: prefs: no scene 'nosuch' in " + std::string(FORGE_CONTENT_DIR) + " (looked for scenes/nosuch.json)\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 TEST_F(Program, LevelStartsThereAndLeavesTheSaveAlone) {
@@ -385,7 +415,7 @@ TEST_F(Program, WithNoRoomForASaveThePlayGoesOnInMemory) {
 TEST_F(Program, WithNoFolderThatCanHoldASaveThePlayGoesOnInMemory) {
     // /proc takes no new files, whoever asks (file permissions would not stop root).
     auto o = Options("");
-    o.savePath = fs::path("/proc") / "tapforge-test" / "save.db";
+    o.savePath = fs::path("/proc") / "tapforge-test.db";
     o.frames = 5;
     std::string errors, said;
     auto report = Run(o, &errors, &said);

@@ -8,11 +8,13 @@
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/store/SavedValues.h"
+#include "engine/ui/ScreenRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelSystemManager.h"
 #include "game/core/Progress.h"
 #include "game/runner/PlayerScript.h"
+#include "game/ui/GiftScript.h"
 
 using game::GameManager;
 using game::Progress;
@@ -26,6 +28,8 @@ constexpr forge::Vector2 kCollect{225, 288};
 constexpr forge::Vector2 kNext{225, 136};
 constexpr forge::Vector2 kRetry{225, 272};
 constexpr forge::Vector2 kStick{225, 200};  // inside the squad's joystick area
+constexpr forge::Vector2 kGiftBand{225, 300};  // the gift popup's lower band, off its buttons
+constexpr forge::Vector2 kNoThanks{225, 96};
 
 class PlayThrough : public ::testing::Test {
 protected:
@@ -138,6 +142,59 @@ TEST_F(PlayThrough, TheHudShowsTheLevelBeingPlayedEveryTime) {
     world->Step();
     TapAt(kTapToPlay);
     EXPECT_EQ(hudLevel(), "2") << "the HUD panel is hidden at each main menu, yet shows the new level";
+}
+
+TEST_F(PlayThrough, TheResultScreensNameTheLevelPlayed) {
+    Start("runner");
+    world->Step();
+    auto shownLevel = [&](const std::string& screen) {
+        forge::Transform* t = world->Find("UI")->transform().Find(screen + "/Panel/Level/Number");
+        return t && t->gameObject().ActiveInHierarchy() ? t->gameObject().GetComponent<forge::Text>()->text
+                                                        : std::string("not shown");
+    };
+    TapAt(kTapToPlay);
+    game::PlayerScript::init->FinishScenario();
+    world->StepSeconds(0.85f);
+    ASSERT_TRUE(Gm().isWin);
+    EXPECT_EQ(shownLevel("WinScreen"), "1") << "the level just won, though the stored index has moved on";
+    TapAt(kNext);
+    world->StepSeconds(2);
+    TapAt(kNoThanks);  // the second level offers a gift first, once its box has opened
+    world->StepFrames(30);
+    TapAt(kTapToPlay);
+    ASSERT_TRUE(Gm().isPlaying);
+    Gm().Lose();
+    world->StepSeconds(1.6f);
+    EXPECT_EQ(shownLevel("LoseScreen"), "2");
+}
+
+TEST_F(PlayThrough, TheRunnersGiftHoldsTheRunAndLeavesTheHudLevelInSight) {
+    auto store = forge::KeyValueStore::OpenInMemory();
+    store->SetInt("Level", 1);
+    Start("runner", std::move(store));
+    world->StepSeconds(2);  // the box opens, then the title and the answers show
+    ASSERT_TRUE(game::GiftScript::init);
+    forge::GameObject* canvas = game::GiftScript::init->Canv.Get();
+    ASSERT_TRUE(canvas && canvas->ActiveInHierarchy()) << "the second level offers a gift";
+    const forge::PixelRect band = canvas->transform().Find("TopBand")->gameObject().GetComponent<forge::ScreenRect>()->ScreenBounds();
+
+    // A press on the popup, off its buttons, is the popup's: the run waits for the answer.
+    TapAt(kGiftBand);
+    world->StepFrames(5);
+    EXPECT_FALSE(Gm().isPlaying);
+    EXPECT_FALSE(game::PlayerScript::init->startPlaying());
+
+    TapAt(kNoThanks);
+    world->StepFrames(40);
+    TapAt(kTapToPlay);
+    ASSERT_TRUE(Gm().isPlaying);
+    ASSERT_TRUE(Shown("HudScreen"));
+    for (const char* part : {"HudScreen/Panel/Level", "HudScreen/Panel/LevelMoney"}) {
+        const forge::PixelRect hud =
+            world->Find("UI")->transform().Find(part)->gameObject().GetComponent<forge::ScreenRect>()->ScreenBounds();
+        EXPECT_TRUE(hud.y >= band.y + band.height || hud.y + hud.height <= band.y)
+            << part << " lies under the gift's title band";
+    }
 }
 
 TEST_F(PlayThrough, EveryModeSceneHasTheDevelopmentKeys) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -89,6 +90,17 @@ TEST_P(UpgradeMenuScene, OpenBuyOneLevelAndTheSheetSlidesAway) {
             shownAtTheFinger = true;
     }
     EXPECT_TRUE(shownAtTheFinger);
+    // The main menu's world price tag, beside the UPGRADES button, counts the price paid down.
+    forge::TextMesh* tag = Menu().units[0].NeededMoneyTextPro3D.Get();
+    ASSERT_TRUE(tag) << "the first card has a world cost label";
+    EXPECT_TRUE(tag->gameObject().ActiveInHierarchy());
+    const int counted = std::stoi(tag->text);
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 17);
+    const forge::Vector3 tagOnScreen = camera->WorldToScreenPoint(tag->transform().position());
+    EXPECT_GT(tagOnScreen.z, 0);
+    EXPECT_NEAR(tagOnScreen.x, 0.79f * 450, 2);
+    EXPECT_NEAR(tagOnScreen.y, 0.318f * 800, 2);
     world->StepSeconds(0.5f);
     EXPECT_EQ(game::Progress::Money, 13);
     EXPECT_EQ(Menu().GetUpgradeLevel(c.first), 2);
@@ -105,6 +117,10 @@ TEST_P(UpgradeMenuScene, OpenBuyOneLevelAndTheSheetSlidesAway) {
     EXPECT_FLOAT_EQ(unit.UpgradeButton->color.a, 0.3f);
     TapAt(kClose);
     EXPECT_FALSE(SheetShown());
+
+    // Counted down to nothing, the tag shows the next level's price.
+    world->StepSeconds(2);
+    EXPECT_EQ(tag->text, "24");
 
     // None of these taps reached the main menu's tap-to-play area.
     EXPECT_FALSE(game::GameManager::inst->isPlaying);
@@ -150,6 +166,30 @@ TEST_F(BoughtLevels, TheRunnersChainStartsLonger) {
     Start("runner", {{"StartChain", 3}});
     ASSERT_TRUE(game::PlayerScript::init);
     EXPECT_EQ(game::PlayerScript::init->Raw.size(), plain + 2);
+}
+
+TEST_F(BoughtLevels, TheRunnerRunsFasterOnEveryLevel) {
+    // How far the runner gets in a second of running, from the first touch on.
+    auto ranInASecond = [&] {
+        game::PlayerScript& runner = *game::PlayerScript::init;
+        const float from = runner.transform().position().z;
+        auto script = std::make_unique<forge::ScriptedInput>();
+        script->Tap(world->time().frameCount + 1, {225, 400});
+        world->SetInputSource(std::move(script));
+        world->StepSeconds(1);
+        return runner.transform().position().z - from;
+    };
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level + 1);
+        Start("runner", {{"Level", level}});
+        ASSERT_TRUE(game::PlayerScript::init);
+        const float plainSpeed = game::PlayerScript::init->ForwardSpeed;
+        const float plainRun = ranInASecond();
+        Start("runner", {{"Level", level}, {"RunSpeed", 5}});
+        ASSERT_TRUE(game::PlayerScript::init);
+        EXPECT_FLOAT_EQ(game::PlayerScript::init->ForwardSpeed, plainSpeed + 2) << "half a unit a second per level";
+        EXPECT_NEAR(ranInASecond() - plainRun, 2, 0.1f);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The physics share of a raw baseline: the Bullet objects of the colliders on given transforms,
+// handed their new pose and woken whenever their transform moved, as the engine does for the
+// objects a frame moves. A baseline that moves transforms and steps Bullet without this would
+// step a world in which nothing moved, and look cheaper than the work it stands for.
+#include <btBulletDynamicsCommon.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ObjectKind.h"
+
+namespace benchraw {
+
+class RawPoses {
+public:
+    RawPoses(btDiscreteDynamicsWorld& world, const std::vector<forge::Transform*>& movers) {
+        const std::unordered_set<const forge::Transform*> wanted(movers.begin(), movers.end());
+        btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (o->getUserIndex() != forge::kAloneObject) continue;
+            auto* c = static_cast<forge::Collider*>(o->getUserPointer());
+            forge::Transform* t = &c->transform();
+            if (wanted.count(t)) entries.push_back({t, o, c->center(), t->Version()});
+        }
+    }
+
+    // Poses every object whose transform changed since the last call and wakes it for the
+    // step; the others sleep, so Bullet skips their bounds, as the engine lets them.
+    void Sync() {
+        for (Entry& e : entries) {
+            const uint32_t version = e.tf->Version();
+            if (version == e.version) {
+                if (e.object->getActivationState() == ACTIVE_TAG) e.object->forceActivationState(ISLAND_SLEEPING);
+                continue;
+            }
+            e.version = version;
+            const forge::Quaternion q = e.tf->rotation();
+            const forge::Vector3 p = e.tf->position() + q * (e.center * e.tf->lossyScale());
+            e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+            e.object->forceActivationState(ACTIVE_TAG);
+        }
+    }
+
+    size_t size() const { return entries.size(); }
+
+private:
+    struct Entry {
+        forge::Transform* tf;
+        btCollisionObject* object;
+        forge::Vector3 center;
+        uint32_t version;
+    };
+    std::vector<Entry> entries;
+};
+
+}  // namespace benchraw
