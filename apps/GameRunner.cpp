@@ -132,6 +132,9 @@ std::string GameRunner::LoadInputs() {
         return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
 
     if (!options.replayPath.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(options.replayPath, ec))
+            return "no recording at " + options.replayPath + " (the file does not exist)";
         std::string error;
         replay = forge::InputRecording::Load(options.replayPath, AppIdentity::kRecordingFormat, error);
         if (!replay) return error;
@@ -248,8 +251,15 @@ std::string GameRunner::Finish() {
     std::string error;
     if (!recorder.Finish(error)) return error;
     if (report.windowed && !options.screenshotPath.empty() &&
-        world->GetSystem<forge::RenderSystem>().ScreenshotsWritten() == 0)
+        world->GetSystem<forge::RenderSystem>().ScreenshotsWritten() == 0) {
+        // Most often the run was shorter than the frame asked for (--seconds, a replay, a
+        // closed window): say so, rather than send the player to the log.
+        const uint64_t wanted = std::max<uint64_t>(1, options.screenshotFrame);
+        if (report.frames < wanted)
+            return "the screenshot " + options.screenshotPath + " was not written: the run ended at frame " +
+                   std::to_string(report.frames) + ", before frame " + std::to_string(wanted);
         return "the screenshot " + options.screenshotPath + " was not written (see the log above, or run with --log)";
+    }
     return "";
 }
 

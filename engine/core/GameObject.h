@@ -33,6 +33,12 @@ public:
     Transform& transform() const { return *transformComponent; }
     World& world() const { return *owningWorld; }
     bool IsDestroyQueued() const { return destroyQueued; }
+    // This object or one of its parents is queued for destroy: it goes at the end of the frame.
+    bool IsDestroyQueuedInHierarchy() const {
+        for (const GameObject* g = this; g; g = g->Parent())
+            if (g->destroyQueued) return true;
+        return false;
+    }
     uint64_t CreationIndex() const { return sequence; }
 
     // Adds a component. On an active object Awake and OnEnable run inside this call.

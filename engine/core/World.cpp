@@ -32,8 +32,13 @@ World::~World() {
     MakeCurrent();
     // Tear the scene down the way a running game would: every object gets OnDisable and
     // OnDestroy while systems and slots still exist.
-    for (const auto& o : objects)
-        if (!o->Parent()) Destroy(*o);
+    // Every root is queued before anything goes, so no callback of the teardown reaches an
+    // object that is still to go; the systems are not told one by one.
+    for (const auto& o : objects) {
+        if (o->Parent() || o->destroyQueued) continue;
+        o->destroyQueued = true;
+        destroyQueue.emplace_back(o.get());
+    }
     RunDestroys();
     scheduler.StopEverything();
     for (Event* e : events) e->Clear();
@@ -308,6 +313,7 @@ void World::Destroy(GameObject& object) {
     if (object.destroyQueued) return;
     object.destroyQueued = true;
     destroyQueue.emplace_back(&object);
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->DestroyQueued(object);
 }
 
 void World::Destroy(Component& component) {
@@ -318,6 +324,7 @@ void World::Destroy(Component& component) {
     if (component.destroyQueued) return;
     component.destroyQueued = true;
     componentDestroyQueue.emplace_back(&component);
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->DestroyQueued(component);
 }
 
 void World::Destroy(GameObject& object, float delay) {

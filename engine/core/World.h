@@ -46,6 +46,10 @@ public:
     // A component was added to or is about to be removed from an object (physics keeps, per
     // object, the components that hear contacts).
     virtual void ComponentsChanged(GameObject&) {}
+    // An object (with its subtree) or a component was queued for destroy at the end of the
+    // frame: physics takes its colliders out of play at once.
+    virtual void DestroyQueued(GameObject&) {}
+    virtual void DestroyQueued(Component&) {}
     // Things still owned by destroyed objects, for the lifetime audit.
     virtual void Audit(std::vector<std::string>&) const {}
     // Folds the system's own state into the World's state hash.

@@ -92,6 +92,7 @@ private:
     bool shapeDirty = true;   // a dimension changed since `shape` was built
     bool ignoresBody = false; // its alone object skips its own body's compound
     bool listenersValid = false;
+    bool retired = false;      // queued for destroy, alone or with its object: out of play for good
     bool quiet = false;        // no component hears its contacts, as of quietEpoch
     uint32_t quietEpoch = 0;
 };

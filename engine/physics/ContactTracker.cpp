@@ -413,7 +413,7 @@ const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std
 
 void ContactTracker::Call(GameObject& object, const std::vector<Component*>& listeners, Phase phase, bool trigger,
                           Collider& other, Collision* collision, bool leaving) {
-    if (!object.ActiveInHierarchy() || (leaving && object.IsDestroyQueued())) return;
+    if (!object.ActiveInHierarchy() || (leaving && object.IsDestroyQueuedInHierarchy())) return;
     // A copy: a callback may add a component to the object, which rebuilds the list (the new
     // component hears the next contact). None is freed before the end of the frame.
     Component* local[8];

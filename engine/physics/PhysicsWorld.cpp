@@ -110,6 +110,8 @@ PhysicsWorld::~PhysicsWorld() {
 // ---- registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider& c) {
+    // Enabled again on its way out (its object reactivated, or added to a dying tree).
+    if (c.retired || c.gameObject().IsDestroyQueuedInHierarchy()) return;
     if (c.physics) {  // enabled again from a callback while it was leaving
         MarkDirty(c);
         return;
@@ -127,6 +129,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     // Exits first, while the collider still knows its body: the body's object hears them too.
     contacts->EndContactsOf(c);
     if (c.isActiveAndEnabled()) return;  // an exit callback enabled it again
+    Drop(c);
+}
+
+void PhysicsWorld::Drop(Collider& c) {
     Unplace(c);
     auto index = static_cast<size_t>(c.listIndex);
     colliders[index] = colliders.back();
@@ -143,6 +149,7 @@ void PhysicsWorld::MarkDirty(Collider& c) {
 }
 
 void PhysicsWorld::Register(Rigidbody& b) {
+    if (b.retired || b.gameObject().IsDestroyQueuedInHierarchy()) return;
     if (!b.physics) {
         b.physics = this;
         b.tf = &b.transform();
@@ -186,6 +193,31 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     bodies.pop_back();
     b.listIndex = -1;
     b.physics = nullptr;
+}
+
+void PhysicsWorld::Retire(Collider& c) {
+    c.retired = true;
+    if (c.physics != this) return;
+    contacts->EndContactsOf(c);
+    if (c.physics == this) Drop(c);  // unless an exit callback disabled it meanwhile
+}
+
+void PhysicsWorld::Retire(Rigidbody& b) {
+    b.retired = true;
+    if (b.physics == this) Unregister(b);
+}
+
+void PhysicsWorld::DestroyQueued(GameObject& root) {
+    if (colliders.empty() && bodies.empty()) return;
+    // Only the active part of the tree is in the world; the rest is kept out by Register.
+    // Colliders first, so their exits reach a body that is still whole.
+    for (Collider* c : root.GetComponentsInChildren<Collider>()) Retire(*c);
+    for (Rigidbody* b : root.GetComponentsInChildren<Rigidbody>()) Retire(*b);
+}
+
+void PhysicsWorld::DestroyQueued(Component& component) {
+    if (auto* c = dynamic_cast<Collider*>(&component)) Retire(*c);
+    else if (auto* b = dynamic_cast<Rigidbody*>(&component)) Retire(*b);
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& b, bool reshape) {

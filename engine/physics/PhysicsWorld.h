@@ -43,8 +43,10 @@ class Rigidbody;
 // layer bit is the group); a body's solid colliders collide with the layer of the body's
 // object.
 //
-// Contacts of a collider that is disabled, or whose object is deactivated or destroyed, end at
-// once, inside that OnDisable, with an exit to the other side (the leaving side, on its way
+// Contacts of a collider that is disabled, or whose object is deactivated, end at once, inside
+// that OnDisable, with an exit to the other side; a collider or body queued for destroy (alone
+// or with an object up its parents) leaves the same way inside the Destroy call, so it touches,
+// triggers and stops rays no more for the rest of its last frame (the leaving side, on its way
 // out, hears nothing; a collider merely disabled on a live object lets its object hear it). A
 // collider that shrinks to no volume or moves apart ends its contacts in the next step's
 // dispatch.
@@ -59,6 +61,8 @@ public:
     void FixedStep() override;
     void HierarchyChanged(GameObject& root) override;
     void LayerChanged(GameObject& object) override;
+    void DestroyQueued(GameObject& root) override;
+    void DestroyQueued(Component& component) override;
     void ComponentsChanged(GameObject& object) override;
     void Audit(std::vector<std::string>& out) const override;
     uint64_t StateHash() const override;
@@ -91,6 +95,11 @@ private:
 
     void Register(Collider& c);
     void Unregister(Collider& c);
+    // Takes a collider or body that is queued for destroy out of the Bullet world now, ending
+    // its contacts as a disable does; it never comes back.
+    void Retire(Collider& c);
+    void Retire(Rigidbody& b);
+    void Drop(Collider& c);
     void MarkDirty(Collider& c);
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);

@@ -136,6 +136,7 @@ private:
     bool inBullet = false;
     bool awakeBeforeStep = false;
     bool listenersValid = false;
+    bool retired = false;      // queued for destroy, alone or with its object: out of play for good
     bool quiet = false;        // no component hears the contacts of any of its solids, as of quietEpoch
     uint32_t quietEpoch = 0;
     bool dirty = false;

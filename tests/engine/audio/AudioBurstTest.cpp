@@ -2,37 +2,21 @@
 // stand-in device plays the mixer, which the tests drain by hand.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "AudioTestKit.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioMixer.h"
+#include "tests/support/HandDrainedAudio.h"
 
 using namespace forge;
 
 namespace {
 
-class HandDrainedDevice : public AudioBackend {
-public:
-    bool HasDevice() const override { return stream != nullptr; }
-    bool Play(std::shared_ptr<AudioStream> s, std::string&) override {
-        stream = std::move(s);
-        return true;
-    }
-    void Stop() override { stream.reset(); }
-    const AudioStream* Playing() const override { return stream.get(); }
-
-private:
-    std::shared_ptr<AudioStream> stream;
-};
-
 class AudioBurst : public ::testing::Test {
 protected:
     void SetUp() override {
-        world.backends().audio = std::make_unique<HandDrainedDevice>();
-        ASSERT_TRUE(engine().OpenDevice());
+        ASSERT_TRUE(testsupport::HandDrainedAudio::Open(world));
         for (int i = 0; i < 3; ++i) {
             GameObject& go = world.CreateGameObject("Speaker " + std::to_string(i));
             sources[i] = &go.AddComponent<AudioSource>();
@@ -40,14 +24,7 @@ protected:
     }
     AudioEngine& engine() { return world.GetSystem<AudioEngine>(); }
     AudioMixer& mixer() { return engine().Mixer(); }
-    // The loudest sample of the next `frames` frames.
-    float Peak(size_t frames = 256) {
-        std::vector<float> out(frames * AudioMixer::kChannels);
-        mixer().Mix(out.data(), frames);
-        float peak = 0;
-        for (float v : out) peak = std::max(peak, std::abs(v));
-        return peak;
-    }
+    float Peak(size_t frames = 256) { return testsupport::HandDrainedAudio::Peak(world, frames); }
 
     World world;
     AudioSource* sources[3] = {};

@@ -65,7 +65,6 @@ struct LeaveCase {
     const char* name;
     Leave how;
     bool leavingSideHearsExit;  // only a merely disabled collider's object is still there to hear it
-    int staysBeforeGone;        // a destroyed object is still there for the rest of its frame
 };
 
 class TriggerInsideLeavingCollider : public ::testing::TestWithParam<LeaveCase> {};
@@ -97,18 +96,14 @@ TEST_P(TriggerInsideLeavingCollider, GetsAnExitOnce) {
             world.Destroy(wall);
             break;
     }
-    // Disabling and deactivating end the contact at once; a destroy takes effect at the end
-    // of the frame, and the exit comes with it.
-    if (GetParam().how != Leave::DestroyObject) {
-        EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall"), 1);
-    }
+    // Each ends the contact at once: a destroyed object is still there for the rest of its
+    // frame, but out of play.
+    EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall"), 1);
     world.StepFrames(3);
 
     EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall"), 1);
     EXPECT_EQ(Count(journal, "Wall TriggerExit Sensor"), GetParam().leavingSideHearsExit ? 1 : 0);
-    EXPECT_EQ(Count(journal, "Sensor TriggerStay Wall"), GetParam().staysBeforeGone);
-    EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall") + Count(journal, "Wall TriggerExit Sensor") +
-                  Count(journal, "Wall TriggerStay Sensor") + Count(journal, "Sensor TriggerStay Wall"),
+    EXPECT_EQ(Count(journal, "Sensor TriggerExit Wall") + Count(journal, "Wall TriggerExit Sensor"),
               static_cast<int>(journal.size()));
 
     // Back again: a fresh enter.
@@ -121,9 +116,81 @@ TEST_P(TriggerInsideLeavingCollider, GetsAnExitOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaves, TriggerInsideLeavingCollider,
-                         ::testing::Values(LeaveCase{"DisableCollider", Leave::DisableCollider, true, 0},
-                                           LeaveCase{"DeactivateObject", Leave::DeactivateObject, false, 0},
-                                           LeaveCase{"DestroyObject", Leave::DestroyObject, false, 1}),
+                         ::testing::Values(LeaveCase{"DisableCollider", Leave::DisableCollider, true},
+                                           LeaveCase{"DeactivateObject", Leave::DeactivateObject, false},
+                                           LeaveCase{"DestroyObject", Leave::DestroyObject, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a collider queued for destroy is out of play at once ------------------------------------
+
+enum class Doomed { Object, Parent, Collider, BodyRoot };
+
+struct DoomedCase {
+    const char* name;
+    Doomed what;
+    bool wallHearsExit;  // its object stays when only the collider goes
+};
+
+class DestroyQueuedCollider : public ::testing::TestWithParam<DoomedCase> {};
+
+// A wall with a sensor inside it, queued for destroy between frames: the destroy itself runs at
+// the end of the next frame, after that frame's physics step. The wall must stop stopping rays
+// and touching the sensor from the Destroy call on, and stay out if it is switched off and on
+// again before it goes.
+TEST_P(DestroyQueuedCollider, LeavesContactsAndRaysAtOnce) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    GameObject& root = world.CreateGameObject("Root");
+    GameObject& wall = GetParam().what == Doomed::Object || GetParam().what == Doomed::Collider
+                           ? root
+                           : world.CreateGameObject("Wall", &root.transform());
+    wall.name = "Wall";
+    if (GetParam().what == Doomed::BodyRoot) {
+        auto& body = root.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+    }
+    auto& box = wall.AddComponent<BoxCollider>();
+    box.SetSize({4, 4, 4});
+    wall.AddComponent<ContactLog>().journal = &journal;
+    GameObject& sensor = world.CreateGameObject("Sensor");
+    auto& ball = sensor.AddComponent<SphereCollider>();
+    ball.SetIsTrigger(true);
+    sensor.AddComponent<ContactLog>().journal = &journal;
+    world.StepFrames(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, Physics::AllLayers, hit));
+    ASSERT_EQ(&hit.collider->gameObject(), &wall);
+    ASSERT_EQ(Count(journal, "Sensor TriggerEnter Wall"), 1);
+    journal.clear();
+
+    switch (GetParam().what) {
+        case Doomed::Collider: world.Destroy(box); break;
+        default: world.Destroy(root); break;
+    }
+    std::vector<std::string> exits{"Sensor TriggerExit Wall"};
+    if (GetParam().wallHearsExit) exits.insert(exits.begin(), "Wall TriggerExit Sensor");
+    EXPECT_EQ(journal, exits);
+    journal.clear();
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, Physics::AllLayers, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &sensor);
+    wall.SetActive(false);
+    wall.SetActive(true);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, Physics::AllLayers, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &sensor);
+
+    world.StepFrames(1);  // its last frame: a physics step, then the destroy
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    world.StepFrames(2);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().ContactCount(), 0u);
+    EXPECT_TRUE(world.AuditLeftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Destroys, DestroyQueuedCollider,
+                         ::testing::Values(DoomedCase{"ItsObject", Doomed::Object, false},
+                                           DoomedCase{"ItsParent", Doomed::Parent, false},
+                                           DoomedCase{"TheColliderAlone", Doomed::Collider, true},
+                                           DoomedCase{"TheBodyItBelongsTo", Doomed::BodyRoot, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An enemy squad's trigger shrinks away around the commander standing at its centre: the
@@ -165,8 +232,8 @@ TEST(SphereTrigger, ShrinkingToZeroRadiusEndsTheContact) {
 // ---- callbacks that remove the other side -----------------------------------------------------
 
 // Two bullets reach the same soldier in one step; the first to hear of it destroys the soldier.
-// A destroy takes effect at the end of the frame: both bullets and the soldier still hear their
-// enters, and both bullets hear the exit when the soldier goes.
+// The soldier is out of play from that call on: the first bullet hears the exit at once, and
+// the second bullet's enter, still pending, is dropped (as when the soldier is deactivated).
 TEST(TriggerCallbacks, DestroyingTheOtherObjectInsideEnterIsSafe) {
     World world(StepFrames());
     std::vector<std::string> journal;
@@ -187,13 +254,8 @@ TEST(TriggerCallbacks, DestroyingTheOtherObjectInsideEnterIsSafe) {
         };
     }
     world.StepFrames(1);
-    EXPECT_EQ(Count(journal, "Soldier TriggerEnter BulletA"), 1);
-    EXPECT_EQ(Count(journal, "Soldier TriggerEnter BulletB"), 1);
-    EXPECT_EQ(Count(journal, "BulletA TriggerEnter Soldier"), 1);
-    EXPECT_EQ(Count(journal, "BulletB TriggerEnter Soldier"), 1);
-    EXPECT_EQ(Count(journal, "BulletA TriggerExit Soldier"), 1);
-    EXPECT_EQ(Count(journal, "BulletB TriggerExit Soldier"), 1);
-    EXPECT_EQ(Count(journal, "Soldier TriggerExit BulletA"), 0);  // on its way out
+    EXPECT_EQ(journal, (std::vector<std::string>{"Soldier TriggerEnter BulletA", "BulletA TriggerEnter Soldier",
+                                                 "BulletA TriggerExit Soldier"}));
     journal.clear();
     world.StepFrames(3);
     EXPECT_TRUE(journal.empty());

@@ -167,6 +167,8 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.replayPath = (dir / "endless.rec").string(); }, "a run has at most 1099511627776 frames"},
         {[&](auto& o) { o.replayPath = fifo; }, "is not a regular file"},
         {[&](auto& o) { o.replayPath = (dir / "folder").string(); }, "is not a regular file"},
+        {[&](auto& o) { o.replayPath = (dir / "gone.rec").string(); },
+         "no recording at " + (dir / "gone.rec").string() + " (the file does not exist)"},
         {[&](auto& o) { o.recordPath = (dir / "missing-folder" / "x.rec").string(); }, "cannot write the recording"},
         {[&](auto& o) { o.recordPath = fifo; }, "cannot write the recording to " + fifo + ": it is not a regular file"},
         {[&](auto& o) { o.recordPath = (dir / "folder").string(); }, "it is a folder"},

@@ -114,9 +114,11 @@ TEST_F(PlayThrough, SquadWinCollectNextThenLoseAndRetry) {
     EXPECT_TRUE(Gm().isLost);
     EXPECT_FALSE(Shown("LoseScreen")) << "the lose screen comes 1.5 s later";
     EXPECT_FALSE(Shown("HudScreen"));
-    while (world->time().frameCount < lostAt + 89) world->Step();
+    // 1.5 s of game time from the loss, which came inside a physics step: that step may lie up
+    // to one step length before the frame's time, so the screen comes 89 or 90 frames later.
+    while (world->time().frameCount < lostAt + 88) world->Step();
     EXPECT_FALSE(Shown("LoseScreen"));
-    world->Step();
+    world->StepFrames(2);
     EXPECT_TRUE(Shown("LoseScreen"));
 
     TapAt(kRetry);
