@@ -5,6 +5,7 @@
 // step a world in which nothing moved, and look cheaper than the work it stands for.
 #include <btBulletDynamicsCommon.h>
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace benchraw {
 
 class RawPoses {
 public:
-    RawPoses(btDiscreteDynamicsWorld& world, const std::vector<forge::Transform*>& movers) {
+    RawPoses(btDiscreteDynamicsWorld& world, const std::vector<forge::Transform*>& movers) : world(world) {
         const std::unordered_set<const forge::Transform*> wanted(movers.begin(), movers.end());
         btCollisionObjectArray& objects = world.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
@@ -24,7 +25,24 @@ public:
             if (o->getUserIndex() != forge::kAloneObject) continue;
             auto* c = static_cast<forge::Collider*>(o->getUserPointer());
             forge::Transform* t = &c->transform();
-            if (wanted.count(t)) entries.push_back({t, o, c->center(), t->Version()});
+            if (!wanted.count(t)) continue;
+            byTransform[t].push_back(entries.size());
+            entries.push_back({t, o, c->center(), t->Version()});
+        }
+    }
+
+    // Takes the objects of `t` out of Bullet and puts them back, as a pooled copy that is
+    // switched off and handed out again leaves the physics world and joins it afresh.
+    void Readd(const forge::Transform* t) {
+        auto it = byTransform.find(t);
+        if (it == byTransform.end()) return;
+        for (size_t i : it->second) {
+            btCollisionObject* o = entries[i].object;
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const int group = proxy ? proxy->m_collisionFilterGroup : 1;
+            const int mask = proxy ? proxy->m_collisionFilterMask : -1;
+            world.removeCollisionObject(o);
+            world.addCollisionObject(o, group, mask);
         }
     }
 
@@ -54,7 +72,9 @@ private:
         forge::Vector3 center;
         uint32_t version;
     };
+    btDiscreteDynamicsWorld& world;
     std::vector<Entry> entries;
+    std::unordered_map<const forge::Transform*, std::vector<size_t>> byTransform;
 };
 
 }  // namespace benchraw

@@ -10,8 +10,10 @@
 //                         so every frame is alike).
 //   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
 //                         moving the same transforms (the bullets in flight along their
-//                         forward, the soldiers turned to face the target), each moved one
-//                         handed to Bullet as the engine hands it over (RawPoses.h).
+//                         forward for as many steps as the fight's shots last, then fired
+//                         again from where they started, the soldiers turned to face the
+//                         target), each moved one handed to Bullet as the engine hands it
+//                         over (RawPoses.h, RawShots.h).
 //
 // Goals: MakeSoldiers / PlainActivations at most 1.5; FightFrame / RawFightFrame at most 1.5;
 // FightFrame/300 / FightFrame/150 at most 2.2.
@@ -25,6 +27,7 @@
 #include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawPoses.h"
+#include "RawShots.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
@@ -146,6 +149,7 @@ void FightFrame(benchmark::State& state) {
 
 void RawFightFrame(benchmark::State& state) {
     auto world = Fight(static_cast<int>(state.range(0)));
+    const int life = benchraw::ShotLifeSteps(*world, 50);
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
     std::vector<forge::Transform*> bullets, soldiers;
     for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet"))
@@ -155,8 +159,9 @@ void RawFightFrame(benchmark::State& state) {
     std::vector<forge::Transform*> movers = bullets;
     movers.insert(movers.end(), soldiers.begin(), soldiers.end());
     benchraw::RawPoses poses(bullet, movers);
+    benchraw::RawShots shots(bullets, life);
     for (auto _ : state) {
-        for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * kStep});
+        shots.Step(poses, 50 * kStep);
         for (forge::Transform* s : soldiers) s->SetRotation(facing);
         poses.Sync();
         bullet.stepSimulation(kStep, 0, kStep);
@@ -164,6 +169,7 @@ void RawFightFrame(benchmark::State& state) {
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["posed"] = static_cast<double>(poses.size());
+    state.counters["shot_steps"] = life;
 }
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -5,8 +5,9 @@
 //                   timed over the 30 frames around the busiest one.
 //   RawLevelFrame   the same scene at the same moment: its Bullet world stepped directly, plus
 //                   a plain loop moving the same transforms (bullets in flight along their
-//                   forward, soldiers of both sides turned), each moved one handed to Bullet
-//                   as the engine hands it over (RawPoses.h).
+//                   forward for as many steps as the level's shots last, then fired again
+//                   from where they started; soldiers of both sides turned), each moved one
+//                   handed to Bullet as the engine hands it over (RawPoses.h, RawShots.h).
 //
 // Goal: LevelFrame / RawLevelFrame at most 1.5. The frame time is also printed against a
 // quarter of a 60 Hz frame (4.17 ms), the share a level may take on a phone.
@@ -16,7 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawPoses.h"
+#include "RawShots.h"
 #include "apps/AppIdentity.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -117,6 +121,14 @@ void LevelFrame(benchmark::State& state) {
 }
 
 void RawLevelFrame(benchmark::State& state) {
+    int life = 1;
+    {
+        // Counted on a copy of the moment, so the baseline starts where the level frame does;
+        // frames of the level are not physics steps, so the count is taken over to steps.
+        auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2);
+        const float stepsPerFrame = probe->time().unscaledDeltaTime / probe->time().fixedDeltaTime;
+        life = std::max(1, static_cast<int>(std::lround(benchraw::ShotLifeSteps(*probe, kWindow) * stepsPerFrame)));
+    }
     auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
     const float step = world->time().fixedDeltaTime;
@@ -126,8 +138,9 @@ void RawLevelFrame(benchmark::State& state) {
     std::vector<forge::Transform*> movers = bullets;
     movers.insert(movers.end(), soldiers.begin(), soldiers.end());
     benchraw::RawPoses poses(bullet, movers);
+    benchraw::RawShots shots(bullets, life);
     for (auto _ : state) {
-        for (forge::Transform* b : bullets) b->Translate({0, 0, 50 * step});
+        shots.Step(poses, 50 * step);
         for (forge::Transform* s : soldiers) s->SetRotation(facing);
         poses.Sync();
         bullet.stepSimulation(step, 0, step);
@@ -135,6 +148,7 @@ void RawLevelFrame(benchmark::State& state) {
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["soldiers"] = static_cast<double>(soldiers.size());
+    state.counters["shot_steps"] = life;
 }
 
 BENCHMARK(LevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
