@@ -9,6 +9,10 @@
 
 namespace forge {
 
+// See the layout note on the fields: the slab's 256-byte class keeps each Transform on
+// cache-line boundaries.
+static_assert(sizeof(Transform) == 256, "Transform's fields are laid out for 256 bytes");
+
 void Transform::MarkDirty() {
     // Only the node itself is marked: its subtree learns of the change when it next reads its
     // world pose (UpdateWorld compares the parent's version with the one it was composed
