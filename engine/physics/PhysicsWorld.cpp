@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/ObjectKind.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
@@ -71,8 +72,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     tree->m_deferedcollide = true;
     broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                         configuration.get());
+    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
     // static ones sleep (see Wake and SettleAwake).
@@ -165,6 +165,10 @@ void PhysicsWorld::Register(Rigidbody& b) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
+    if (b.writeStep == stepIndex) {  // noted for the coming step's write-back
+        EraseValue(toWrite, &b);
+        b.writeStep = ~uint64_t(0);
+    }
     if (b.inBullet) {
         if (!b.solids.empty()) WakeBodiesAround(*b.rb);
         dynamics->removeRigidBody(b.rb.get());
@@ -402,6 +406,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
     if (!b.kinematic) b.rb->activate(true);
     b.syncedVersion = b.tf->Version();
     b.retiredShapes.clear();
+    NoteStart(b);
 }
 
 void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
@@ -646,12 +651,54 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    for (Rigidbody* b : bodies) {
+    // One walk both picks up hand moves and notes what the step starts from (a body rebuilt at
+    // the flush notes it there). With thousands of bodies the walk is bound by memory: each body
+    // and its Bullet body are asked for a few entries ahead.
+    const size_t n = bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) Warm(*bodies[i + 8], 0);
+        if (i + 4 < n) Warm(*bodies[i + 4], 1);
+        Rigidbody* b = bodies[i];
         if (b->dirty || !b->inBullet) continue;
+        SyncBody(*b);
+        if (!b->dirty) NoteStart(*b);
+    }
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::Warm(const Rigidbody& b, int stage) {
+    if (stage == 0) {
+        const char* p = reinterpret_cast<const char*>(&b);
+        for (size_t line = 0; line < sizeof(Rigidbody); line += 64) __builtin_prefetch(p + line);
+        return;
+    }
+    if (const btRigidBody* rb = b.rb.get()) {
+        // Its pose and activation state lead the object; its velocity comes later.
+        const char* p = reinterpret_cast<const char*>(rb);
+        for (size_t line = 0; line < 320; line += 64) __builtin_prefetch(p + line);
+        __builtin_prefetch(&rb->getLinearVelocity());
+    }
+    if (const Transform* t = b.tf) {
+        const char* p = reinterpret_cast<const char*>(t);
+        for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
+    }
+}
+
+void PhysicsWorld::NoteStart(Rigidbody& b) {
+    b.awakeBeforeStep = b.rb->isActive();
+    b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
+    if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) {
+        b.writeStep = stepIndex;
+        toWrite.push_back(&b);
+    }
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
+    Rigidbody* b = &rigidbody;
+    {
         if (b->solidsOnBody) {
             // Shapes on the body's own object only move with it; a new scale takes new shapes.
             uint32_t version = b->tf->Version();
-            if (version == b->syncedVersion) continue;
+            if (version == b->syncedVersion) return;
             bool rescaled = false;
             for (Collider* s : b->solids) {
                 s->syncedVersion = version;
@@ -660,7 +707,7 @@ void PhysicsWorld::SyncBodies() {
                     rescaled = true;
                 }
             }
-            if (rescaled) continue;
+            if (rescaled) return;
         }
         bool childMoved = false;
         for (size_t i = 0; i < b->solids.size(); ++i) {
@@ -688,7 +735,7 @@ void PhysicsWorld::SyncBodies() {
             b->rb->activate(true);
         }
         uint32_t version = b->tf->Version();
-        if (version == b->syncedVersion) continue;
+        if (version == b->syncedVersion) return;
         // Moved by hand: the body goes where its object is and keeps its velocity.
         b->syncedVersion = version;
         btTransform pose = BodyPose(*b);
@@ -701,14 +748,30 @@ void PhysicsWorld::SyncBodies() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies) {
-        if (!b->inBullet || b->kinematic) continue;
-        if (!b->awakeBeforeStep && !b->rb->isActive()) continue;
+    // Only bodies awake before or after the step can have moved: a resting pile costs nothing
+    // here. They are written in registration order, so a body under another body's object is
+    // placed after its parent as before.
+    for (btRigidBody* rb : static_cast<DynamicsWorld&>(*dynamics).AwakeBodies()) {
+        if (rb->getUserIndex() != kBodyObject) continue;
+        auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
+        if (b->writeStep == stepIndex) continue;
+        b->writeStep = stepIndex;
+        toWrite.push_back(b);
+    }
+    std::sort(toWrite.begin(), toWrite.end(),
+              [](const Rigidbody* x, const Rigidbody* y) { return x->listIndex < y->listIndex; });
+    const size_t n = toWrite.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) Warm(*toWrite[i + 8], 0);
+        if (i + 4 < n) Warm(*toWrite[i + 4], 1);
+        Rigidbody* b = toWrite[i];
+        if (!b->inBullet || b->kinematic || b->listIndex < 0) continue;
         const btTransform& t = b->rb->getWorldTransform();
         Quaternion q = glm::normalize(bt::FromBt(t.getRotation()));
         b->tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * b->centerOfMass, q);
         b->syncedVersion = b->tf->Version();
     }
+    toWrite.clear();
 }
 
 void PhysicsWorld::FixedStep() {
@@ -724,11 +787,7 @@ void PhysicsWorld::FixedStep() {
     SyncBodies();
     Flush();
     SettleAwake();
-    for (Rigidbody* b : bodies) {
-        if (!b->inBullet) continue;
-        b->velocityBeforeStep = bt::FromBt(b->rb->getLinearVelocity());
-        b->awakeBeforeStep = b->rb->isActive();
-    }
+    static_cast<DynamicsWorld&>(*dynamics).ForgetAwake();
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     contacts->Collect(*dispatcher);
