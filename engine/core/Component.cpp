@@ -7,7 +7,6 @@ namespace forge {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner->transform(); }
 World& Component::world() const { return owner->world(); }
 
 void Component::SetEnabled(bool value) {

@@ -23,6 +23,10 @@ enum HookBits : uint32_t {
     kHookLateUpdate = 1u << 1,
     kHookFixedUpdate = 1u << 2,
     kHookContacts = 1u << 3,  // any OnTrigger* or OnCollision*: physics calls only these
+    kHookStart = 1u << 4,
+    // A component with none of these has nothing to wait for between its first enable and
+    // its first frame: it counts as started at once and never joins the start queue.
+    kHookNeedsStart = kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
 };
 enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
 
@@ -34,7 +38,9 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner; }
-    Transform& transform() const;
+    // Kept beside the owner: per-frame code reaches its transform without visiting the
+    // GameObject (a scene's objects would otherwise all be read every frame).
+    Transform& transform() const { return *ownTransform; }
     World& world() const;
 
     bool enabled() const { return enabledSelf; }
@@ -83,6 +89,7 @@ private:
 
     // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listState.
     GameObject* owner = nullptr;
+    Transform* ownTransform = nullptr;  // the owner's, which it keeps for life
     const ComponentType* type = nullptr;
     uint64_t sequence = 0;
     uint32_t firstRoutine = 0;  // head of the scheduler's list of routines this component owns

@@ -55,6 +55,7 @@ constexpr uint32_t HooksOf() {
         !std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> ||
         !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
         h |= 1u << 3;
+    if (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= 1u << 4;
     return h;
 }
 std::string ShortTypeName(const std::type_info& info);

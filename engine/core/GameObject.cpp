@@ -24,9 +24,16 @@ void GameObject::SetLayer(int layer) {
     owningWorld->OnLayerChanged(*this);
 }
 
+void GameObject::StalePlans() {
+    // Every ancestor: one of them may hold a fresh plan above a node that holds none.
+    for (GameObject* g = this; g; g = g->Parent()) g->planStale = true;
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelfFlag == value) return;
     activeSelfFlag = value;
+    // Its own plan stays good: the switch decides what reaches the object, not what lies below.
+    if (GameObject* p = Parent()) p->StalePlans();
     owningWorld->RefreshActive(*this);
 }
 
@@ -45,8 +52,10 @@ Component* GameObject::AddComponentOfType(const ComponentType& type) {
 Component& GameObject::AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type) {
     Component& c = *component;
     c.owner = this;
+    c.ownTransform = transformComponent;
     c.type = &type;
     components.push_back(std::move(component));
+    StalePlans();
     owningWorld->OnComponentAdded(*this, c);
     return c;
 }

@@ -10,8 +10,19 @@
 namespace forge {
 
 class Component;
+class GameObject;
 class Transform;
 class World;
+
+// What switching an object on or off reaches: the objects below it whose own switch lets the
+// change through, in tree order, and their components but the Transforms. Kept by the object
+// while the tree below it stays as it was, so a pooled copy goes in and out of play in one
+// pass over two arrays instead of a walk through its tree.
+struct ActivationPlan {
+    std::vector<GameObject*> nodes;
+    std::vector<Transform*> transforms;  // of `nodes`, index for index
+    std::vector<Component*> components;
+};
 
 // A scene object: a name, a tag, a layer, an active switch, a Transform and the components it
 // owns. Made and destroyed through its World.
@@ -77,6 +88,9 @@ private:
     GameObject(World& world, std::string name);
 
     Component& AddComponentObject(std::unique_ptr<Component> component, const struct ComponentType& type);
+    // The tree below this object changed (a child, a component or a switch): the plans of this
+    // object and of every ancestor are made again when next used.
+    void StalePlans();
 
     World* owningWorld;
     Transform* transformComponent = nullptr;
@@ -88,6 +102,8 @@ private:
     bool destroyQueued = false;
     bool inDestroyWalk = false;  // collected by the destroy walk now running over its tree
     bool constructing = false;  // made by Instantiate or a loader: hooks run once it is complete
+    bool planStale = true;      // `plan` may not match the tree below
+    std::unique_ptr<ActivationPlan> plan;
 };
 
 }  // namespace forge

@@ -10,44 +10,38 @@
 namespace forge {
 
 void Transform::MarkDirty() {
-    // The node's own change always counts; its subtree's world poses change with it, and they
-    // count when they are next recomputed (see UpdateWorld and Version).
-    ++version;
-    MarkSubtreeDirty();
-}
-
-void Transform::MarkSubtreeDirty() {
-    // A node is only made clean after its parent (UpdateWorld climbs first), so a dirty node
-    // always has a dirty subtree and the walk stops there: posing ten bones of a rig marks
-    // each node once per frame, whatever the order of the changes.
-    if (dirty) return;
+    // Only the node itself is marked: its subtree learns of the change when it next reads its
+    // world pose (UpdateWorld compares the parent's version with the one it was composed
+    // from). Moving a character's root costs the same whether it has ten bones or a hundred,
+    // and posing bones never walks anything.
     dirty = true;
-    for (Transform* c : children) c->MarkSubtreeDirty();
 }
 
-uint32_t Transform::Version() const {
-    // A child's pose may have changed through an ancestor; recomputing it is what counts that
-    // change, so a version read here is always that of a clean node.
-    if (dirty && parentTransform) UpdateWorld();
-    return version;
-}
+uint32_t Transform::Version() const { return UpdateWorld(); }
 
-void Transform::UpdateWorld() const {
-    if (!dirty) return;
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPos) * glm::mat4_cast(localRot) *
-                    glm::scale(Matrix4(1.0f), localScl);
+uint32_t Transform::UpdateWorld() const {
+    // The world pose is current when the local pose has not changed and the parent's world
+    // pose is the one it was composed from. Climbing first keeps the parent current, so a
+    // read costs the node's depth, and each changed node is recomposed once however often
+    // it is read.
     if (parentTransform) {
-        parentTransform->UpdateWorld();
+        const uint32_t parentNow = parentTransform->UpdateWorld();
+        if (!dirty && parentNow == composedFrom) return version;
+        Matrix4 local = glm::translate(Matrix4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                        glm::scale(Matrix4(1.0f), localScl);
         worldMatrix = parentTransform->worldMatrix * local;
         worldRot = glm::normalize(parentTransform->worldRot * localRot);
         worldScale = parentTransform->worldScale * localScl;
-        ++version;
+        composedFrom = parentNow;
     } else {
-        worldMatrix = local;
+        if (!dirty) return version;
+        worldMatrix = glm::translate(Matrix4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                      glm::scale(Matrix4(1.0f), localScl);
         worldRot = localRot;
         worldScale = localScl;
     }
     dirty = false;
+    return ++version;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -143,7 +137,9 @@ void Transform::DetachFromParent() {
     if (!parentTransform) return;
     auto& siblings = parentTransform->children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parentTransform->gameObject().StalePlans();
     parentTransform = nullptr;
+    dirty = true;  // composed from a parent it no longer has
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
@@ -157,7 +153,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     Vector3 ws = lossyScale();
     DetachFromParent();
     parentTransform = newParent;
-    if (newParent) newParent->children.push_back(this);
+    if (newParent) {
+        newParent->children.push_back(this);
+        newParent->gameObject().StalePlans();
+    }
     if (keepWorldPose) {
         if (newParent) {
             localPos = Vector3(glm::inverse(newParent->localToWorldMatrix()) * Vector4(wp, 1.0f));
@@ -186,6 +185,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    parentTransform->gameObject().StalePlans();  // plans keep tree order
 }
 
 void Transform::SetAsLastSibling() {

@@ -8,9 +8,16 @@
 namespace forge {
 
 // Position, rotation and scale of a GameObject relative to its parent. The world pose is
-// derived on demand and cached; changing a transform marks it and its subtree dirty.
+// derived on demand and cached; changing a transform marks only itself, and a descendant
+// notices on its next read that an ancestor's pose moved on.
 class Transform final : public Component {
 public:
+    // Asks the cache for the lines a world-pose read touches, for loops over many transforms.
+    friend void PrefetchPose(const Transform& t) {
+        const char* p = reinterpret_cast<const char*>(&t);
+        for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
+    }
+
     // Local pose.
     const Vector3& localPosition() const { return localPos; }
     const Quaternion& localRotation() const { return localRot; }
@@ -70,8 +77,8 @@ private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
-    void MarkSubtreeDirty();
-    void UpdateWorld() const;
+    // Brings the world pose up to date and returns its version.
+    uint32_t UpdateWorld() const;
     void DetachFromParent();
 
     Vector3 localPos{0, 0, 0};
@@ -80,12 +87,13 @@ private:
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
 
-    mutable bool dirty = true;
+    mutable bool dirty = true;  // the local pose changed since the world pose was composed
     bool childrenToSqueeze = false;  // children being freed leave the list in one pass
     mutable Matrix4 worldMatrix{1.0f};
     mutable Quaternion worldRot{1, 0, 0, 0};
     mutable Vector3 worldScale{1, 1, 1};
-    mutable uint32_t version = 0;
+    mutable uint32_t version = 0;       // grows with every recomposed world pose
+    mutable uint32_t composedFrom = 0;  // the parent's version the world pose was made from
 };
 
 }  // namespace forge

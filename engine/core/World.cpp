@@ -13,6 +13,7 @@ namespace {
 World* currentWorld = nullptr;
 constexpr int kHookListCount = static_cast<int>(HookList::Count);
 constexpr uint32_t kHookBit[kHookListCount] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
+constexpr size_t kActivationAhead = 4;  // entries of an activation asked for before their turn
 
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -74,15 +75,20 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool construct
     auto t = std::make_unique<Transform>();
     Transform& tr = *t;
     tr.owner = &go;
+    tr.ownTransform = &tr;
     tr.type = &TypeOf<Transform>();
     tr.sequence = nextSequence++;
     tr.awoken = true;
     tr.started = true;
+    // The Transform is live exactly while its object is active in the hierarchy, so code that
+    // holds a bone or a part reads the state from the transform it is reading anyway.
+    tr.live = go.activeInHierarchy && !constructing;
     go.transformComponent = &tr;
     go.components.push_back(std::move(t));
     if (parent) {
         tr.parentTransform = parent;
         parent->children.push_back(&tr);
+        parent->gameObject().StalePlans();
     }
     objects.push_back(std::move(owned));
     return go;
@@ -100,6 +106,7 @@ void World::FinishConstruction(GameObject& root) {
     std::vector<GameObject*> nodes;
     CollectSubtree(root, nodes);
     for (GameObject* g : nodes) g->constructing = false;
+    root.StalePlans();
     // Refresh the active flags from the real parent, then wake object by object in tree order.
     for (GameObject* g : nodes) {
         GameObject* p = g->Parent();
@@ -164,8 +171,12 @@ void World::RefreshComponent(Component& c) {
         JoinEvents(c);
         c.OnEnable();
         if (c.live && !c.started && !c.startQueued) {
-            c.startQueued = true;
-            startQueue.emplace_back(&c);
+            if (c.type->hooks & kHookNeedsStart) {
+                c.startQueued = true;
+                startQueue.emplace_back(&c);
+            } else {
+                c.started = true;  // renderers, colliders and the like: pooled copies go in and out freely
+            }
         }
     } else if (!want && c.live) {
         c.live = false;
@@ -183,45 +194,39 @@ void World::RefreshActive(GameObject& root) {
 
     // Scratch lists are kept between calls (one set per nesting level, as a handler may
     // activate something else), so pooled copies go in and out of play without allocating.
+    // Handlers run over the scratch copy: they may change the tree and so the root's plan.
     if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
     ActivationScratch& s = *activationScratch[activationDepth++];
     s.changed.clear();
-    // One walk, parents before children, sets the flags and lists the objects whose state
-    // changed. A child whose own switch is off stays inactive whatever its parent does, and so
-    // does its whole subtree: the walk does not go below it. No handler runs during the walk,
-    // and nothing is freed before the end of the frame, so plain pointers hold.
-    // Every node below the root is reached from a parent whose state just changed to the
-    // root's new state, so a child is active when that state is and its own switch is on.
-    s.nodes.clear();
-    root.activeInHierarchy = rootNow;
-    if (!root.constructing) s.changed.push_back(&root);
-    s.nodes.push_back(&root);
-    while (!s.nodes.empty()) {
-        GameObject* g = s.nodes.back();
-        s.nodes.pop_back();
-        const auto& children = g->transformComponent->children;
-        for (size_t i = children.size(); i-- > 0;) {
-            GameObject* child = children[i]->owner;
-            bool now = rootNow && child->activeSelfFlag;
-            if (now == child->activeInHierarchy) continue;
-            child->activeInHierarchy = now;
-            s.nodes.push_back(child);
+    s.components.clear();
+    if (root.plan && !root.planStale) {
+        // The tree is as it was when the plan was made, and every object in it followed the
+        // root's state then, as each does now: all of them change, none else does.
+        const ActivationPlan& plan = *root.plan;
+        s.changed.assign(plan.nodes.begin(), plan.nodes.end());
+        s.components.assign(plan.components.begin(), plan.components.end());
+        // Addresses come from the plan, not from the tree, so every load can be asked for
+        // before the first is used: a copy's objects then arrive together, not one by one.
+        const size_t n = plan.nodes.size();
+        for (size_t i = 0; i < n; ++i) {
+            __builtin_prefetch(plan.nodes[i], 1);
+            __builtin_prefetch(plan.transforms[i], 1);
         }
-        // Children were pushed last to first, so they come off the stack in order; a node is
-        // listed when it comes off, which keeps the list in tree order.
-        if (g != &root && !g->constructing) s.changed.push_back(g);
+        for (Component* c : plan.components) __builtin_prefetch(c, 1);
+        for (size_t i = 0; i < n; ++i) {
+            plan.nodes[i]->activeInHierarchy = rootNow;
+            plan.transforms[i]->live = rootNow;
+        }
+    } else {
+        CollectActivation(root, rootNow, s);
     }
+
     bool routines = false;
-    for (size_t i = 0; i < s.changed.size(); ++i) {
-        GameObject* g = s.changed[i];
-        // By index: a handler may add components (the list may move), but none leaves before
-        // the end of the frame. The Transform (first) has no hooks.
-        g->components[0]->live = g->activeInHierarchy;
-        for (size_t k = 1; k < g->components.size(); ++k) {
-            Component& c = *g->components[k];
-            RefreshComponent(c);
-            routines = routines || c.firstRoutine;
-        }
+    for (size_t i = 0; i < s.components.size(); ++i) {
+        if (i + kActivationAhead < s.components.size()) __builtin_prefetch(s.components[i + kActivationAhead]);
+        Component& c = *s.components[i];
+        RefreshComponent(c);
+        routines = routines || c.firstRoutine;
     }
     // Deactivating an object stops the routines of its components.
     if (routines) {
@@ -233,6 +238,54 @@ void World::RefreshActive(GameObject& root) {
         }
     }
     --activationDepth;
+}
+
+void World::CollectActivation(GameObject& root, bool rootNow, ActivationScratch& s) {
+    // One walk, parents before children, sets the flags and lists the objects whose state
+    // changed. A child whose own switch is off stays inactive whatever its parent does, and so
+    // does its whole subtree: the walk does not go below it. No handler runs during the walk,
+    // and nothing is freed before the end of the frame, so plain pointers hold.
+    // Every node below the root is reached from a parent whose state just changed to the
+    // root's new state, so a child is active when that state is and its own switch is on.
+    bool reusable = !root.constructing;  // a tree still being built changes under the plan
+    s.nodes.clear();
+    root.activeInHierarchy = rootNow;
+    if (!root.constructing) s.changed.push_back(&root);
+    s.nodes.push_back(&root);
+    while (!s.nodes.empty()) {
+        GameObject* g = s.nodes.back();
+        s.nodes.pop_back();
+        const auto& children = g->transformComponent->children;
+        for (size_t i = children.size(); i-- > 0;) {
+            GameObject* child = children[i]->owner;
+            bool now = rootNow && child->activeSelfFlag;
+            if (now == child->activeInHierarchy) {
+                // Switched on, yet already in the new state: the tree did not follow its root
+                // (it is being built), so what this walk found holds only this once.
+                if (child->activeSelfFlag) reusable = false;
+                continue;
+            }
+            child->activeInHierarchy = now;
+            if (child->constructing) reusable = false;
+            s.nodes.push_back(child);
+        }
+        // Children were pushed last to first, so they come off the stack in order; a node is
+        // listed when it comes off, which keeps the list in tree order.
+        if (g != &root && !g->constructing) s.changed.push_back(g);
+    }
+    for (GameObject* g : s.changed) {
+        g->components[0]->live = g->activeInHierarchy;
+        for (size_t k = 1; k < g->components.size(); ++k) s.components.push_back(g->components[k].get());
+    }
+    // A lone object has nothing to walk; a tree keeps what was found for its next switch.
+    if (reusable && s.changed.size() > 1) {
+        if (!root.plan) root.plan = std::make_unique<ActivationPlan>();
+        root.plan->nodes.assign(s.changed.begin(), s.changed.end());
+        root.plan->transforms.clear();
+        for (GameObject* g : s.changed) root.plan->transforms.push_back(g->transformComponent);
+        root.plan->components.assign(s.components.begin(), s.components.end());
+        root.planStale = false;
+    }
 }
 
 void World::OnParentChanged(GameObject& object) {
@@ -377,6 +430,7 @@ void World::RunDestroys() {
             if (it == list.end()) continue;
             for (size_t i = 0; i < systems.size(); ++i) systems[i]->ComponentsChanged(*c->owner);
             list.erase(it);
+            c->owner->StalePlans();
         }
         if (!freed.empty()) {
             Unlink(freed);
@@ -447,6 +501,7 @@ void World::Unlink(const std::vector<GameObject*>& freed) {
     for (Transform* p : parents) {
         p->childrenToSqueeze = false;
         std::erase_if(p->children, [](const Transform* c) { return c->destroyed; });
+        p->owner->StalePlans();
     }
 }
 
@@ -542,7 +597,11 @@ void World::RunHook(HookList which, Call call) {
     size_t count = list.items.size();
     size_t read = 0;
     // Fast path while every entry is live; the first dropped one switches to the squeezing walk.
+    // Components are asked for a few ahead: each call is short, and a big scene's components
+    // do not stay in the cache from one frame to the next.
+    constexpr size_t kAhead = 8;
     for (; read < count; ++read) {
+        if (read + kAhead < count) __builtin_prefetch(items[read + kAhead]);
         Component* c = items[read];
         if (c->listState[index] != 1) [[unlikely]]
             break;

@@ -222,9 +222,13 @@ private:
     std::vector<Ref<Component>> startBatch;
     std::vector<Ref<Component>> startReady;
     struct ActivationScratch {
-        std::vector<GameObject*> nodes;    // the walk's stack
-        std::vector<GameObject*> changed;  // in tree order
+        std::vector<GameObject*> nodes;       // the walk's stack
+        std::vector<GameObject*> changed;     // in tree order
+        std::vector<Component*> components;   // of the changed objects, but their Transforms
     };
+    // Walks the tree below `root` for RefreshActive, and keeps the result as the root's plan
+    // when it can serve again.
+    void CollectActivation(GameObject& root, bool rootNow, ActivationScratch& s);
     std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
     size_t activationDepth = 0;
     std::vector<Ref<GameObject>> destroyQueue;

@@ -43,7 +43,9 @@ void BlobShadow::Collect(const ViewInfo& view, DrawList& out) const {
     item.firstVertex = first;
     item.vertexCount = 6;
     item.lit = false;
-    item.texture = TextureLibrary::Get().Find("disc").get();
+    // Built-in pictures are made once and kept for the process.
+    static const Texture* const disc = TextureLibrary::Get().Find("disc").get();
+    item.texture = disc;
     item.depth = glm::dot(c - view.position, view.forward);
     out.shadows.push_back(item);
 }

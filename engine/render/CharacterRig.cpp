@@ -113,6 +113,9 @@ void CharacterRig::Awake() {
 void CharacterRig::LateUpdate() { Pose(world().time().deltaTime); }
 
 void CharacterRig::Pose(float dt) {
+    // The bones lie apart from the rig; asking for all of them first lets their loads overlap.
+    for (const Ref<Transform>* bone : {&hips, &armL, &armR, &legL, &legR})
+        if (const Transform* t = bone->Get()) PrefetchPose(*t);
     Animator* a = animator.Get();
     if (!a) {
         a = gameObject().GetComponentInParent<Animator>();

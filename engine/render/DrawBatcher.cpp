@@ -27,6 +27,27 @@ bool SameTextureState(const DrawBatch& b, const DrawItem& i) {
 
 }  // namespace
 
+glm::mat3 NormalMatrix(const Matrix4& model) {
+    // A model made of rotations and scales along its own axes has mutually perpendicular
+    // columns c = R·s, and then the inverse transpose is R/s: each column divided by its
+    // squared length. That is every bone, part and prop of a rig under uniformly scaled
+    // parents; only a sheared model (a rotated child of a parent scaled unevenly) needs the
+    // general inverse.
+    glm::mat3 m(model);
+    const float l0 = glm::dot(m[0], m[0]), l1 = glm::dot(m[1], m[1]), l2 = glm::dot(m[2], m[2]);
+    const float d01 = glm::dot(m[0], m[1]), d02 = glm::dot(m[0], m[2]), d12 = glm::dot(m[1], m[2]);
+    constexpr float kSkew = 1e-10f;  // squared cosine between two columns taken as perpendicular
+    const bool perpendicular = d01 * d01 <= kSkew * l0 * l1 && d02 * d02 <= kSkew * l0 * l2 &&
+                               d12 * d12 <= kSkew * l1 * l2;
+    if (perpendicular && l0 > 0 && l1 > 0 && l2 > 0) {
+        m[0] /= l0;
+        m[1] /= l1;
+        m[2] /= l2;
+        return m;
+    }
+    return glm::transpose(glm::inverse(m));
+}
+
 void DrawBatcher::AddMesh(DrawBatch::Pass pass, const DrawItem& item) {
     if (batches.empty() || batches.back().pass != pass || batches.back().kind != DrawItem::Kind::Mesh ||
         !SameMesh(batches.back(), item) || batches.back().lit != item.lit || !SameTextureState(batches.back(), item)) {
@@ -44,8 +65,7 @@ void DrawBatcher::AddMesh(DrawBatch::Pass pass, const DrawItem& item) {
         b.first = static_cast<uint32_t>(instances.size());
         batches.push_back(b);
     }
-    glm::mat3 upper(item.model);
-    instances.push_back(MeshInstance{item.model, glm::transpose(glm::inverse(upper)), item.color});
+    instances.push_back(MeshInstance{item.model, NormalMatrix(item.model), item.color});
     ++batches.back().count;
 }
 

@@ -18,6 +18,10 @@ struct MeshInstance {
     Color color;
 };
 
+// The matrix that turns a mesh's normals into world space under `model`: the inverse
+// transpose of its upper 3 × 3, found without an inverse when the model has no shear.
+glm::mat3 NormalMatrix(const Matrix4& model);
+
 // One draw call: instances of one primitive mesh sharing one material state, or a run of
 // built triangles sharing one texture state.
 struct DrawBatch {

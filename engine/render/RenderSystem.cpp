@@ -107,10 +107,17 @@ SceneLighting RenderSystem::Lighting() const {
 void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
     out.Clear();
     ViewInfo view = camera.View();
-    for (const Renderer* renderer : renderers)
-        if (renderer->isActiveAndEnabled()) renderer->Collect(view, out);
-    for (const BlobShadow* shadow : shadows)
-        if (shadow->isActiveAndEnabled()) shadow->Collect(view, out);
+    // Renderers are asked for a few ahead: a big scene's do not stay in the cache between
+    // frames, and each Collect is short.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        if (i + kAhead < renderers.size()) __builtin_prefetch(renderers[i + kAhead]);
+        if (renderers[i]->isActiveAndEnabled()) renderers[i]->Collect(view, out);
+    }
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        if (i + kAhead < shadows.size()) __builtin_prefetch(shadows[i + kAhead]);
+        if (shadows[i]->isActiveAndEnabled()) shadows[i]->Collect(view, out);
+    }
     out.SortTransparent();
 }
 

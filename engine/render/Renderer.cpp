@@ -38,18 +38,25 @@ void Renderer::OnDisable() {
     system->Unregister(*this);
 }
 
-Color Renderer::FinalColor() const {
-    const Color& m = sharedMaterial()->color;
+const Material& Renderer::CurrentMaterial() const {
+    if (!materialAsset) sharedMaterial();
+    return *materialAsset.Get();
+}
+
+Color Renderer::FinalColor() const { return Tinted(CurrentMaterial()); }
+
+Color Renderer::Tinted(const Material& material) const {
+    const Color& m = material.color;
     return {m.r * color.r, m.g * color.g, m.b * color.b, m.a * color.a};
 }
 
 void Renderer::AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const {
-    const Material& m = *sharedMaterial();
+    const Material& m = CurrentMaterial();
     DrawItem item;
     item.kind = DrawItem::Kind::Mesh;
     item.mesh = mesh;
     item.model = model;
-    item.color = FinalColor();
+    item.color = Tinted(m);
     item.lit = m.shading == Shading::Lambert;
     item.texture = m.texture();
     item.textureOffset = m.mainTextureOffset;
@@ -79,7 +86,7 @@ uint64_t Renderer::NewMeshId() {
 
 void Renderer::AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
                             const Texture* texture, bool shadowPass) const {
-    const Material& m = *sharedMaterial();
+    const Material& m = CurrentMaterial();
     DrawItem item;
     item.kind = DrawItem::Kind::Triangles;
     item.firstVertex = first;

@@ -61,6 +61,10 @@ protected:
     void AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
                       const Texture* texture, bool shadowPass = false) const;
     Color FinalColor() const;
+    // The material drawn with, read without taking a share of it (draw lists ask for it for
+    // every mesh of every frame).
+    const Material& CurrentMaterial() const;
+    Color Tinted(const Material& material) const;
 
     // The material as shared. Materials are made mutable and only stored as const by the asset
     // handle, so the renderer may edit the one it holds.

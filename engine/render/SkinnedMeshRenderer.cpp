@@ -8,7 +8,9 @@ namespace forge {
 
 bool SkinnedMeshRenderer::PartMatrix(const SkinnedPart& part, Matrix4& out) const {
     Transform* bone = part.bone.Get();
-    if (!bone || !bone->gameObject().ActiveInHierarchy()) return false;
+    // A Transform is live exactly while its object is active in the hierarchy; asking it
+    // spares a visit to every bone's GameObject in every frame's draw list.
+    if (!bone || !bone->isActiveAndEnabled()) return false;
     out = glm::scale(glm::translate(bone->localToWorldMatrix(), part.offset), part.size);
     return true;
 }
@@ -35,6 +37,10 @@ void SkinnedMeshRenderer::Collect(const ViewInfo& view, DrawList& out) const {
         AddMesh(out, view, MeshKind::Capsule, transform().localToWorldMatrix());
         return;
     }
+    // The bones of a character lie apart from its renderer; asking for all of them before the
+    // first is used lets their loads overlap instead of waiting on each in turn.
+    for (const SkinnedPart& p : parts)
+        if (const Transform* bone = p.bone.Get()) PrefetchPose(*bone);
     Matrix4 m;
     for (const SkinnedPart& p : parts)
         if (PartMatrix(p, m)) AddMesh(out, view, p.mesh, m);

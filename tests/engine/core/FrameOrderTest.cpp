@@ -141,6 +141,58 @@ TEST_F(FrameOrder, SetActiveRunsEnableHooksOnExactlyTheComponentsThatChange) {
     EXPECT_TRUE(Take().empty());
 }
 
+// Switching a tree on and off reuses what the last switch found below it; every change to
+// the tree in between must show in the next switch, in tree order.
+TEST_F(FrameOrder, SwitchingATreeFollowsEveryChangeMadeToItSinceTheLastSwitch) {
+    World w;
+    Probe& root = Make(w, "root");
+    Probe& a = Make(w, "a", &root.transform());
+    Probe& a1 = Make(w, "a1", &a.transform());
+    Probe& b = Make(w, "b", &root.transform());
+    Probe& outside = Make(w, "outside");
+    Probe* c = nullptr;
+    Probe* x = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> enabled;  // labels, in order, when the root comes back on
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, {"root", "a", "a1", "b"}},
+        {"child added", [&] { c = &Make(w, "c", &root.transform()); }, {"root", "a", "a1", "b", "c"}},
+        {"component added", [&] { b.gameObject().AddComponent<Probe>().label = "b2"; },
+         {"root", "a", "a1", "b", "b2", "c"}},
+        {"child switched off", [&] { a.gameObject().SetActive(false); }, {"root", "b", "b2", "c"}},
+        {"child switched on", [&] { a.gameObject().SetActive(true); }, {"root", "a", "a1", "b", "b2", "c"}},
+        {"reordered", [&] { c->transform().SetAsFirstSibling(); }, {"root", "c", "a", "a1", "b", "b2"}},
+        {"moved out", [&] { a1.transform().SetParent(&outside.transform()); }, {"root", "c", "a", "b", "b2"}},
+        {"moved in",
+         [&] {
+             x = &Make(w, "x");
+             x->transform().SetParent(&b.transform());
+         },
+         {"root", "c", "a", "b", "b2", "x"}},
+        {"destroyed",
+         [&] {
+             w.Destroy(b.gameObject());
+             w.Step();
+         },
+         {"root", "c", "a"}},
+    };
+    for (const Change& change : changes) {
+        root.gameObject().SetActive(false);
+        Take();
+        change.make();
+        Take();
+        root.gameObject().SetActive(true);
+        std::vector<std::string> enabled;
+        for (const std::string& line : Take())
+            if (line.ends_with(".OnEnable")) enabled.push_back(line.substr(0, line.size() - 9));
+        EXPECT_EQ(enabled, change.enabled) << change.what;
+    }
+    EXPECT_TRUE(a1.isActiveAndEnabled()) << "moved out of the tree, it stays on with its new parent";
+}
+
 TEST_F(FrameOrder, AwakeWaitsForFirstActivationAndStartForEnabling) {
     World w;
     GameObject& g = w.CreateGameObject("g");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/World.h"
 
 using forge::FromEuler;
@@ -115,6 +117,75 @@ TEST(Transforms, LookRotation) {
     t.LookAt({1, 0, 5});
     ExpectNear(t.forward(), {0, 0, 1});
     ExpectNear(t.right(), {1, 0, 0});
+}
+
+// World poses are cached and recomposed only when read after a change of the node or any
+// ancestor; every way an ancestor's pose can change must reach a leaf read later.
+TEST(Transforms, CachedWorldPosesFollowEveryAncestorChange) {
+    World w;
+    auto& root = w.CreateGameObject("root").transform();
+    auto& mid = w.CreateGameObject("mid", &root).transform();
+    auto& leaf = w.CreateGameObject("leaf", &mid).transform();
+    auto& other = w.CreateGameObject("other").transform();
+    other.SetPosition({0, 100, 0});
+    leaf.SetLocalPosition({0, 0, 1});
+    ExpectNear(leaf.position(), {0, 0, 1});
+
+    uint32_t version = leaf.Version();
+    EXPECT_EQ(leaf.Version(), version) << "reading again changes nothing";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 expected;
+    };
+    const Step steps[] = {
+        {"root moved", [&] { root.SetPosition({10, 0, 0}); }, {10, 0, 1}},
+        {"root turned", [&] { root.SetRotation(FromEuler({0, 90, 0})); }, {11, 0, 0}},
+        {"mid scaled", [&] { mid.SetLocalScale({2, 2, 2}); }, {12, 0, 0}},
+        {"leaf moved under the new parent", [&] { leaf.SetParent(&other, false); }, {0, 100, 1}},
+        {"new parent moved", [&] { other.SetPosition({0, 50, 0}); }, {0, 50, 1}},
+        {"back under mid, world pose kept", [&] { leaf.SetParent(&mid, true); }, {0, 50, 1}},
+        {"old root moved again", [&] { root.SetPosition({0, 0, 0}); }, {-10, 50, 1}},
+        {"made a root", [&] { leaf.SetParent(nullptr, false); }, {-0.5f, 25, -5}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ExpectNear(leaf.position(), step.expected);
+        EXPECT_NE(leaf.Version(), version) << step.what;
+        version = leaf.Version();
+    }
+    // An unrelated change leaves the version alone.
+    other.SetPosition({1, 1, 1});
+    EXPECT_EQ(leaf.Version(), version);
+}
+
+// A Transform is live exactly while its object is active in the hierarchy, however the object
+// came to be in that state; per-frame code reads the state from the transform.
+TEST(Transforms, TransformIsLiveExactlyWhileItsObjectIsActive) {
+    World w;
+    auto& parent = w.CreateGameObject("parent");
+    auto& child = w.CreateGameObject("child", &parent.transform());
+    auto& spare = w.CreateGameObject("spare");
+    spare.SetActive(false);
+    auto& underSpare = w.CreateGameObject("underSpare", &spare.transform());
+    auto same = [&](const char* when) {
+        for (forge::GameObject* g : {&parent, &child, &spare, &underSpare})
+            EXPECT_EQ(g->transform().isActiveAndEnabled(), g->ActiveInHierarchy()) << g->name << " " << when;
+    };
+    same("made");
+    parent.SetActive(false);
+    same("parent off");
+    child.transform().SetParent(&underSpare.transform());
+    parent.SetActive(true);
+    same("child moved under an inactive tree");
+    spare.SetActive(true);
+    same("inactive tree on");
+    forge::GameObject& copy = w.Instantiate(spare);
+    same("copied");
+    EXPECT_TRUE(copy.transform().GetChild(0).isActiveAndEnabled());
+    copy.SetActive(false);
+    EXPECT_FALSE(copy.transform().GetChild(0).isActiveAndEnabled());
 }
 
 }  // namespace

@@ -177,4 +177,34 @@ TEST(DrawBatcher, ThreeHundredArmedSoldiersTakeAFewTensOfDrawCalls) {
                 static_cast<unsigned long long>(b.Stats().triangles));
 }
 
+
+// The normal matrix skips the inverse for models without shear; it must still be the inverse
+// transpose, sheared models included.
+TEST(DrawBatcher, NormalMatrixIsTheInverseTransposeOfTheModel) {
+    auto trs = [](Vector3 p, Vector3 euler, Vector3 s) {
+        return glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(FromEuler(euler)) * glm::scale(Matrix4(1.0f), s);
+    };
+    struct Case {
+        const char* what;
+        Matrix4 model;
+    };
+    const Case cases[] = {
+        {"identity", Matrix4(1.0f)},
+        {"moved and turned", trs({3, -2, 8}, {10, 70, -30}, {1, 1, 1})},
+        {"uniform scale", trs({0, 1, 0}, {0, 45, 0}, {0.3f, 0.3f, 0.3f})},
+        {"a rig's part: turned bone, uneven size", trs({1, 0.4f, 2}, {38, 12, 0}, {0.32f, 0.21f, 0.24f})},
+        {"mirrored", trs({0, 0, 0}, {0, 30, 0}, {-1, 2, 1})},
+        {"sheared: turned child of an unevenly scaled parent",
+         trs({0, 0, 0}, {0, 0, 0}, {3, 1, 1}) * trs({0, 0, 0}, {0, 0, 40}, {1, 1, 1})},
+    };
+    for (const Case& c : cases) {
+        glm::mat3 expected = glm::transpose(glm::inverse(glm::mat3(c.model)));
+        glm::mat3 got = NormalMatrix(c.model);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                EXPECT_NEAR(got[col][row], expected[col][row], 1e-5f * (1 + std::abs(expected[col][row])))
+                    << c.what << " [" << col << "][" << row << "]";
+    }
+}
+
 }  // namespace
