@@ -57,7 +57,12 @@ int ListPrefs(const std::optional<std::filesystem::path>& savePath, const std::s
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& p = it->path();
-        if (p.extension() == ".db" && !GameRunner::ScenePath(p.stem().string()).empty()) saves.push_back(p);
+        // Only saves of the content's scenes: the folder may also hold the shared save of
+        // earlier builds (tapforge.db) and files moved aside, which are no scene's save.
+        const std::string scenePath = GameRunner::ScenePath(p.stem().string());
+        std::error_code missing;
+        if (p.extension() == ".db" && !scenePath.empty() && std::filesystem::exists(contentDir / scenePath, missing))
+            saves.push_back(p);
     }
     std::sort(saves.begin(), saves.end());
     if (saves.empty()) {

@@ -5,7 +5,8 @@
 //   forge side   a World whose frame is one physics step: bullet movers in FixedUpdate,
 //                transform sync, the Bullet step, contacts gathered from the manifolds,
 //                sorted, diffed and dispatched to the listening components of both objects.
-//   raw side     the same scene written directly on Bullet: bullets as kinematic
+//   raw side     the same scene written directly on Bullet (the same lean world class the layer
+//                steps, so both sides run the same Bullet step): bullets as kinematic
 //                CF_NO_CONTACT_RESPONSE objects moved through their world transform, soldiers
 //                static, the same broadphase settings, filter groups and masks, manifolds read
 //                from the dispatcher, pairs sorted and diffed, one virtual call per side.
@@ -39,6 +40,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -219,7 +221,7 @@ struct RawScene {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};  // the layer's own kind of world
     btCapsuleShape capsule{kSoldierRadius, kSoldierHeight - 2 * kSoldierRadius};
     btSphereShape sphere{kBulletRadius};
     std::vector<std::unique_ptr<btCollisionObject>> soldiers, bullets;

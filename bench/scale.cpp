@@ -7,6 +7,8 @@
 //   Scale_Resting/n      boxes resting in piles of four on a ground box: contacts every step.
 //   Resting_Raw/n        the same piles written directly on Bullet (same broadphase and world
 //                        settings, same shapes, masses and sleeping thresholds), stepped alone.
+//   Falling_Raw/n        the falling boxes the same way.
+//   *_RawStock/n         both on Bullet's stock world instead of the engine's lean one.
 //   Level90k_Create      a level of 9 000 characters (90 001 objects) made under one root...
 //   Level90k_Destroy     ...and destroyed with it at the end of a frame.
 //
@@ -34,6 +36,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -194,35 +197,48 @@ struct Resting {
     void Frame() { world.Step(); }
 };
 
-// The same piles on Bullet alone, set up as the engine sets up its world and bodies.
-struct RawResting {
+// The same boxes on Bullet alone, set up as the engine sets up its world and bodies: the lean
+// world the engine steps (forge::DynamicsWorld), or Bullet's stock world, to show what the lean
+// one saves. Piles rest on a ground box; otherwise the boxes fall as in Falling.
+enum class Boxes { Falling, Piles };
+enum class Stepper { Lean, Stock };
+
+template <Boxes kind, Stepper stepper>
+struct RawBoxes {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
-    btBoxShape groundShape{btVector3(1, 1, 1)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::unique_ptr<btBoxShape> groundBox;
     btCollisionObject ground;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    explicit RawResting(int count) {
+    explicit RawBoxes(int count) {
         broadphase.m_deferedcollide = true;
-        dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+        if (stepper == Stepper::Lean)
+            dynamics = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+        else
+            dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
         dynamics->setGravity(btVector3(0, -9.81f, 0));
         dynamics->setForceUpdateAllAabbs(false);
-        const int side = Side((count + kPileHeight - 1) / kPileHeight);
-        float extent = static_cast<float>(side) * kPileSpacing;
-        groundBox = std::make_unique<btBoxShape>(btVector3((extent + 10) * 0.5f, 0.5f, (extent + 10) * 0.5f));
-        ground.setCollisionShape(groundBox.get());
-        ground.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(extent * 0.5f, -0.5f, extent * 0.5f)));
-        dynamics->addCollisionObject(&ground);
-        ground.forceActivationState(ISLAND_SLEEPING);
+        const int side = kind == Boxes::Piles ? Side((count + kPileHeight - 1) / kPileHeight) : Side(count);
+        if (kind == Boxes::Piles) {
+            float extent = static_cast<float>(side) * kPileSpacing;
+            groundBox = std::make_unique<btBoxShape>(btVector3((extent + 10) * 0.5f, 0.5f, (extent + 10) * 0.5f));
+            ground.setCollisionShape(groundBox.get());
+            ground.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            ground.setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(extent * 0.5f, -0.5f, extent * 0.5f)));
+            dynamics->addCollisionObject(&ground);
+            ground.forceActivationState(ISLAND_SLEEPING);
+        }
         btVector3 inertia;
         boxShape.calculateLocalInertia(1.0f, inertia);
         for (int i = 0; i < count; ++i) {
-            Vector3 p = PileBox(i, side);
+            Vector3 p = kind == Boxes::Piles
+                            ? PileBox(i, side)
+                            : Vector3(static_cast<float>(i % side) * 3.0f, 1000.0f, static_cast<float>(i / side) * 3.0f);
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
             info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
             info.m_linearDamping = 0;
@@ -232,14 +248,15 @@ struct RawResting {
             dynamics->addRigidBody(body.get());
             bodies.push_back(std::move(body));
         }
-        for (int i = 0; i < kSettleSteps; ++i) Frame();
+        for (int i = 0; i < (kind == Boxes::Piles ? kSettleSteps : 1); ++i) Frame();
     }
-    ~RawResting() {
+    ~RawBoxes() {
         for (auto& b : bodies) dynamics->removeRigidBody(b.get());
-        dynamics->removeCollisionObject(&ground);
+        if (groundBox) dynamics->removeCollisionObject(&ground);
     }
     void Frame() { dynamics->stepSimulation(kStep, 0, kStep); }
 };
+using RawResting = RawBoxes<Boxes::Piles, Stepper::Lean>;
 
 // ---- benchmarks -------------------------------------------------------------------------------
 
@@ -253,6 +270,9 @@ void Scale_Characters(benchmark::State& state) { Run<Characters>(state); }
 void Scale_Falling(benchmark::State& state) { Run<Falling>(state); }
 void Scale_Resting(benchmark::State& state) { Run<Resting>(state); }
 void Resting_Raw(benchmark::State& state) { Run<RawResting>(state); }
+void Resting_RawStock(benchmark::State& state) { Run<RawBoxes<Boxes::Piles, Stepper::Stock>>(state); }
+void Falling_Raw(benchmark::State& state) { Run<RawBoxes<Boxes::Falling, Stepper::Lean>>(state); }
+void Falling_RawStock(benchmark::State& state) { Run<RawBoxes<Boxes::Falling, Stepper::Stock>>(state); }
 
 constexpr int kLevelCharacters = 9000;
 
@@ -287,6 +307,9 @@ BENCHMARK(Scale_Characters)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond
 BENCHMARK(Scale_Falling)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Resting)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Resting_Raw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Resting_RawStock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Falling_Raw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Falling_RawStock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Level90k_Create)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Level90k_Destroy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -360,6 +383,12 @@ int main(int argc, char** argv) {
     benchratio::AtMost("Scale_Resting/10000", "Scale_Resting/1000", 11, "resting piles: 10 000 against 1 000");
     benchratio::AtMost("Scale_Resting/1000", "Resting_Raw/1000", 1.3, "resting piles, 1 000 boxes: engine against raw Bullet");
     benchratio::AtMost("Scale_Resting/10000", "Resting_Raw/10000", 1.3, "resting piles, 10 000 boxes: engine against raw Bullet");
+    benchratio::AtMost("Falling_Raw/10000", "Falling_Raw/1000", 11, "raw Bullet, falling boxes: 10 000 against 1 000");
+    benchratio::AtMost("Resting_Raw/10000", "Resting_Raw/1000", 11, "raw Bullet, resting piles: 10 000 against 1 000");
+    benchratio::AtMost("Falling_RawStock/10000", "Falling_RawStock/1000", 11, "stock Bullet world, falling boxes: 10 000 against 1 000");
+    benchratio::AtMost("Resting_RawStock/10000", "Resting_RawStock/1000", 11, "stock Bullet world, resting piles: 10 000 against 1 000");
+    benchratio::AtMost("Falling_Raw/10000", "Falling_RawStock/10000", 1, "falling boxes, 10 000: the engine's Bullet world against the stock one");
+    benchratio::AtMost("Resting_Raw/10000", "Resting_RawStock/10000", 1, "resting piles, 10 000: the engine's Bullet world against the stock one");
     benchratio::AtMost("Level90k_Destroy/iterations:3/manual_time", "Level90k_Create/iterations:3/manual_time", 3,
                        "destroying a 90 000-object level against making it");
     return benchratio::Main(argc, argv);

@@ -70,11 +70,51 @@ void ContactTracker::AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t 
     found.push_back(f);
 }
 
+namespace {
+
+// The manifolds, their Bullet objects and the colliders or bodies those name are scattered in
+// memory, and a resting pile has one manifold per box; each walk over them asks for what it
+// reads a few entries ahead, one stage at a time (a stage reads only what the one before asked
+// for). Always inlined: a function that only prefetches counts as free of effects.
+[[gnu::always_inline]] inline void WarmLines(const void* at, size_t from, size_t to) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t line = from; line < to; line += 64) __builtin_prefetch(p + line);
+}
+
+// The line after a manifold's point cache holds its two objects and its point count.
+[[gnu::always_inline]] inline void WarmManifold(const btPersistentManifold* m) {
+    __builtin_prefetch(reinterpret_cast<const char*>(&m->getContactPoint(0)) + MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint));
+}
+
+// A Bullet object's flags, activation state, broadphase handle and user pointer and index.
+[[gnu::always_inline]] inline void WarmObject(const btCollisionObject* o) { WarmLines(o, 192, 384); }
+
+[[gnu::always_inline]] inline void WarmOwner(const btCollisionObject* o) {
+    switch (o->getUserIndex()) {
+        case kAloneObject: WarmLines(o->getUserPointer(), 0, sizeof(Collider)); break;
+        case kBodyObject: WarmLines(o->getUserPointer(), 0, sizeof(Rigidbody)); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
 void ContactTracker::Collect(btDispatcher& dispatcher) {
     found.clear();
     points.clear();
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
+        if (i + 12 < manifolds) WarmManifold(dispatcher.getManifoldByIndexInternal(i + 12));
+        if (i + 8 < manifolds) {
+            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 8);
+            WarmObject(ahead->getBody0());
+            WarmObject(ahead->getBody1());
+        }
+        if (i + 4 < manifolds) {
+            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 4);
+            WarmOwner(ahead->getBody0());
+            WarmOwner(ahead->getBody1());
+        }
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int count = m->getNumContacts();
         if (count == 0) continue;
@@ -186,7 +226,15 @@ void ContactTracker::Diff() {
     };
     size_t i = 0;
     size_t j = 0;
+    size_t warmed = 0;  // pairs of `active` asked for up to here
     while (i < active.size() || j < found.size()) {
+        // A resting pair is carried over on its two objects' activation states alone.
+        for (; warmed < active.size() && warmed < i + 8; ++warmed) {
+            const Pair& ahead = active[warmed];
+            if (ahead.epoch != listenerEpoch || ahead.trigger) continue;
+            WarmLines(ahead.oa, 192, 320);
+            WarmLines(ahead.ob, 192, 320);
+        }
         int order;
         if (j == found.size()) {
             order = -1;

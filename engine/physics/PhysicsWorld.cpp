@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/ObjectKind.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
@@ -71,8 +72,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     tree->m_deferedcollide = true;
     broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                         configuration.get());
+    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
     // static ones sleep (see Wake and SettleAwake).
@@ -402,6 +402,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
     if (!b.kinematic) b.rb->activate(true);
     b.syncedVersion = b.tf->Version();
     b.retiredShapes.clear();
+    NoteStart(b);
 }
 
 void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
@@ -646,12 +647,50 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    for (Rigidbody* b : bodies) {
+    // One walk both picks up hand moves and notes what the step starts from (a body rebuilt at
+    // the flush notes it there). With thousands of bodies the walk is bound by memory: each body
+    // and its Bullet body are asked for a few entries ahead.
+    const size_t n = bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) Warm(*bodies[i + 8], 0);
+        if (i + 4 < n) Warm(*bodies[i + 4], 1);
+        Rigidbody* b = bodies[i];
         if (b->dirty || !b->inBullet) continue;
+        SyncBody(*b);
+        if (!b->dirty) NoteStart(*b);
+    }
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::Warm(const Rigidbody& b, int stage) {
+    if (stage == 0) {
+        const char* p = reinterpret_cast<const char*>(&b);
+        for (size_t line = 0; line < sizeof(Rigidbody); line += 64) __builtin_prefetch(p + line);
+        return;
+    }
+    if (const btRigidBody* rb = b.rb.get()) {
+        // Its pose and activation state lead the object; its velocity comes later.
+        const char* p = reinterpret_cast<const char*>(rb);
+        for (size_t line = 0; line < 320; line += 64) __builtin_prefetch(p + line);
+        __builtin_prefetch(&rb->getLinearVelocity());
+    }
+    if (const Transform* t = b.tf) {
+        const char* p = reinterpret_cast<const char*>(t);
+        for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
+    }
+}
+
+void PhysicsWorld::NoteStart(Rigidbody& b) {
+    b.awakeBeforeStep = b.rb->isActive();
+    b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
+    Rigidbody* b = &rigidbody;
+    {
         if (b->solidsOnBody) {
             // Shapes on the body's own object only move with it; a new scale takes new shapes.
             uint32_t version = b->tf->Version();
-            if (version == b->syncedVersion) continue;
+            if (version == b->syncedVersion) return;
             bool rescaled = false;
             for (Collider* s : b->solids) {
                 s->syncedVersion = version;
@@ -660,7 +699,7 @@ void PhysicsWorld::SyncBodies() {
                     rescaled = true;
                 }
             }
-            if (rescaled) continue;
+            if (rescaled) return;
         }
         bool childMoved = false;
         for (size_t i = 0; i < b->solids.size(); ++i) {
@@ -688,7 +727,7 @@ void PhysicsWorld::SyncBodies() {
             b->rb->activate(true);
         }
         uint32_t version = b->tf->Version();
-        if (version == b->syncedVersion) continue;
+        if (version == b->syncedVersion) return;
         // Moved by hand: the body goes where its object is and keeps its velocity.
         b->syncedVersion = version;
         btTransform pose = BodyPose(*b);
@@ -701,7 +740,11 @@ void PhysicsWorld::SyncBodies() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies) {
+    const size_t n = bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) Warm(*bodies[i + 8], 0);
+        if (i + 4 < n) Warm(*bodies[i + 4], 1);
+        Rigidbody* b = bodies[i];
         if (!b->inBullet || b->kinematic) continue;
         if (!b->awakeBeforeStep && !b->rb->isActive()) continue;
         const btTransform& t = b->rb->getWorldTransform();
@@ -724,11 +767,6 @@ void PhysicsWorld::FixedStep() {
     SyncBodies();
     Flush();
     SettleAwake();
-    for (Rigidbody* b : bodies) {
-        if (!b->inBullet) continue;
-        b->velocityBeforeStep = bt::FromBt(b->rb->getLinearVelocity());
-        b->awakeBeforeStep = b->rb->isActive();
-    }
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     contacts->Collect(*dispatcher);

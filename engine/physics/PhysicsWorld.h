@@ -123,6 +123,11 @@ private:
 
     void SyncColliders();
     void SyncBodies();
+    void SyncBody(Rigidbody& b);
+    // What a body starts the step from: awake or not, and its velocity (for Collision).
+    static void NoteStart(Rigidbody& b);
+    // Asks for a body (stage 0), then its Bullet body and transform (stage 1), ahead of a walk.
+    static void Warm(const Rigidbody& b, int stage);
     // Wakes the dynamic bodies near a solid that is about to leave, so nothing sleeps on air.
     void WakeBodiesAround(const btCollisionObject& object);
     void Wake(Collider& c);

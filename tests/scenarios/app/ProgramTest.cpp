@@ -297,8 +297,14 @@ TEST_F(Program, EachSceneKeepsItsOwnSave) {
     std::string stackSave = Prefs(std::nullopt, "stack");
     EXPECT_EQ(stackSave.find("Level\tint\t1"), std::string::npos) << "the stack mode opens at its own level\n"
                                                                   << stackSave;
-    // With no scene, prefs lists every save under its scene's name.
+    // With no scene, prefs lists every save under its scene's name, and only scenes' saves.
+    {
+        auto old = forge::KeyValueStore::Open(DefaultSave("tapforge")).store;
+        ASSERT_TRUE(old);
+        old->SetInt("Money", 5);
+    }
     std::string all = Prefs(std::nullopt);
+    EXPECT_EQ(all.find("# tapforge ("), std::string::npos) << "the shared save of earlier builds is no scene's\n" << all;
     EXPECT_NE(all.find("# squad (" + DefaultSave("squad").string() + ")\n"), std::string::npos) << all;
     EXPECT_NE(all.find("# stack ("), std::string::npos) << all;
 }

@@ -5,6 +5,7 @@
 #include "SquadFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SavedValues.h"
+#include "game/squad/MoneyMultiplayerManager.h"
 
 using namespace squadtest;
 
@@ -55,5 +56,35 @@ TEST_F(SquadLevel, ASquadThatWalksIntoTheWaterDrownsThere) {
         EXPECT_LT(CommanderAt().position().y, -0.5f) << "the commander went under";
         EXPECT_TRUE(Gm().isLost) << "the squad still has " << Squad().NumberOfSoldiers << " soldiers";
         EXPECT_EQ(Squad().NumberOfSoldiers, 1) << "every soldier but the commander fell in";
+    }
+}
+
+// After the finish line the squad runs on over plates that float on a lake: the water between
+// them takes the squad's rim, so the bigger the squad it brings over the line the further the
+// commander gets. However big the squad, the lake takes it soldier by soldier until the lone
+// commander drowns, and the level is won with ten times the last plate as its money.
+TEST_F(SquadLevel, TheFinishLakeTakesTheSquadAndPaysForTheFurthestPlate) {
+    for (const int level : {2, 3}) {
+        int plates[3] = {};
+        const int squads[3] = {2, 30, 150};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(squads[i]) + " soldiers");
+            Play(level);
+            Squad().MakeSoldiers(squads[i] - 1);
+            world->StepSeconds(0.6f);
+            forge::GameObject* finish = Level("Finish");
+            ASSERT_TRUE(finish);
+            Teleport({0, CommanderAt().position().y, finish->transform().position().z - 3});
+            ASSERT_TRUE(WalkUntil(0, 1, 3, [&] { return Commander().IsFinal(); }));
+            Release();
+            StepUntil(40, [&] { return Gm().isWin || Gm().isLost; });
+            EXPECT_TRUE(Gm().isWin) << "the commander is at z " << CommanderAt().position().z << ", y "
+                                    << CommanderAt().position().y << " with " << Squad().NumberOfSoldiers;
+            plates[i] = finish->GetComponent<game::MoneyMultiplayerManager>()->Max();
+            EXPECT_GE(plates[i], 1);
+            EXPECT_EQ(game::Progress::LevelMoney, 10 * plates[i]) << "ten times the last plate touched";
+        }
+        EXPECT_LT(plates[0], plates[1]);
+        EXPECT_LT(plates[1], plates[2]);
     }
 }

@@ -239,12 +239,12 @@ TEST_F(SquadScene, GatesDrawTheirSignNumberColourAndIcon) {
         float arrowZ;
     };
     const Case cases[] = {
-        {GateType::Multiplayer, -3, "/3", true, "disc", false, 0},
-        {GateType::Multiplayer, 3, "X3", false, "disc", false, 0},
-        {GateType::Additive, 0, "-0", false, "disc", false, 0},
-        {GateType::Additive, 10, "+10", false, "disc", false, 0},
-        {GateType::Weapon, 1, "", false, "square", true, 0},
-        {GateType::Weapon, -1, "", true, "square", true, 180},
+        {GateType::Multiplayer, -3, "/3", true, "textures/gate_soldier.png", false, 0},
+        {GateType::Multiplayer, 3, "X3", false, "textures/gate_soldier.png", false, 0},
+        {GateType::Additive, 0, "-0", false, "textures/gate_soldier.png", false, 0},
+        {GateType::Additive, 10, "+10", false, "textures/gate_soldier.png", false, 0},
+        {GateType::Weapon, 1, "", false, "textures/gate_weapon.png", true, 0},
+        {GateType::Weapon, -1, "", true, "textures/gate_weapon.png", true, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.type)) + " " + std::to_string(c.value));

@@ -127,6 +127,7 @@ TEST_F(SquadScene, GunfightEndsWithTheEnemyDefeatedAndItsFlagRaised) {
     EXPECT_EQ(enemy->VisionAngle, 360);
     EXPECT_EQ(enemy->SoldiersCount->text, "0");
     EXPECT_FALSE(enemy->GUI->activeSelf());
+    EXPECT_FALSE(enemy->AwareMarke->ActiveInHierarchy()) << "the alert mark goes with the squad's displays";
     EXPECT_FALSE(enemy->CanvasHolder->gameObject().activeSelf());
     EXPECT_GT(ActiveCopies("Money"), 0) << "fallen enemies drop money";
     EXPECT_GT(Squad().NumberOfSoldiers, 1) << "the bigger squad wins";

@@ -10,6 +10,7 @@
 #include "engine/store/SavedValues.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
+#include "game/squad/MoneyMultiplayerManager.h"
 #include "game/squad/PlayerManager.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct Played {
     std::vector<uint64_t> hashes;
     bool won = false, lost = false, ended = false;
     int levelMoney = 0, money = 0, squadAtEnd = 0;
+    int plate = 0;  // the last finish plate touched when the level ended
 };
 
 // Replays a recording on a scene, from level `level` (1 is the first).
@@ -48,6 +50,7 @@ Played Replay(const std::string& name, const std::string& scene = "scenes/squad_
         if ((gm.isWin || gm.isLost) && !out.ended) {
             out.ended = true;
             out.levelMoney = game::Progress::LevelMoney;
+            for (auto* plates : world.FindObjectsOfType<game::MoneyMultiplayerManager>()) out.plate = plates->Max();
         }
         if (!gm.isWin && !gm.isLost && game::PlayerManager::init)
             out.squadAtEnd = game::PlayerManager::init->NumberOfSoldiers;
@@ -93,8 +96,8 @@ TEST_P(SquadLevelReplays, EndsAsRecordedWithTheSameStateEveryFrame) {
     EXPECT_EQ(a.won, c.win);
     EXPECT_EQ(a.lost, !c.win);
     if (c.win) {
-        EXPECT_GE(a.levelMoney, 10);
-        EXPECT_EQ(a.levelMoney % 10, 0) << "ten times the last plate";
+        EXPECT_GE(a.plate, 1);
+        EXPECT_EQ(a.levelMoney, 10 * a.plate) << "ten times the last plate touched";
         EXPECT_EQ(a.money, a.levelMoney) << "banked with Collect on the win screen";
     } else {
         EXPECT_EQ(a.money, 0);
