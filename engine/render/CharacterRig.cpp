@@ -101,11 +101,44 @@ void CharacterRig::FillRenderer(SkinnedMeshRenderer& skin) {
     add(legR, MeshKind::Capsule, {0, -0.2f, 0}, {0.12f, 0.2f, 0.12f});
 }
 
+// The pose turns the bones freely but keeps each at its distance from its parent, except the
+// hips, which rise at most to a hop's height. So walking up from a part to this object, adding
+// each bone's distance (scaled by the bones above it) to the part's own reach, bounds where the
+// part can be in any pose, and the longest such reach bounds the body. A part hung from a bone
+// outside this object leaves the renderer without a bound.
+void CharacterRig::BoundRenderer(SkinnedMeshRenderer& skin) const {
+    const Transform& root = transform();
+    float radius = 0;
+    for (const SkinnedPart& p : skin.parts) {
+        const Transform* t = p.bone.Get();
+        if (!t) continue;  // never drawn
+        const Bounds& local = Mesh::Primitive(p.mesh).localBounds;
+        Vector3 size = glm::abs(p.size);
+        float reach = glm::length(p.offset) +
+                      std::max({size.x, size.y, size.z}) * (glm::length(local.center) + glm::length(local.extents()));
+        for (; t && t != &root; t = t->parent()) {
+            Vector3 s = glm::abs(t->localScale());
+            float step = glm::length(t->localPosition());
+            if (t == hips.Get()) step = std::max(step, kLegLength + kHopHeight);
+            reach = step + std::max({s.x, s.y, s.z}) * reach;
+        }
+        if (t != &root) {
+            skin.ClearPoseBound();
+            return;
+        }
+        radius = std::max(radius, reach);
+    }
+    skin.SetPoseBound({0, 0, 0}, radius);
+}
+
 void CharacterRig::Awake() {
     FindOrBuildBones();
     auto* skin = gameObject().GetComponent<SkinnedMeshRenderer>();
     if (!skin && buildParts) skin = &gameObject().AddComponent<SkinnedMeshRenderer>();
-    if (skin) FillRenderer(*skin);
+    if (skin) {
+        FillRenderer(*skin);
+        BoundRenderer(*skin);
+    }
     if (blobShadow && !gameObject().GetComponent<BlobShadow>()) gameObject().AddComponent<BlobShadow>();
     Pose(0);
 }

@@ -75,6 +75,7 @@ public:
 private:
     void FindOrBuildBones();
     void FillRenderer(SkinnedMeshRenderer& skin);
+    void BoundRenderer(SkinnedMeshRenderer& skin) const;
 
     // The parameters a pose reads, in the order of `parameterIds`.
     enum Parameter { kXDirection, kYDirection, kSpeed, kDead, kTpos, kJump };

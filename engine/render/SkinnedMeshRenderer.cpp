@@ -1,5 +1,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -32,11 +35,37 @@ Bounds SkinnedMeshRenderer::bounds() const {
     return b;
 }
 
+void SkinnedMeshRenderer::SetPoseBound(const Vector3& center, float radius) {
+    poseCenter = center;
+    poseRadius = radius;
+    poseBoundParts = parts.size();
+}
+
+bool SkinnedMeshRenderer::PoseSphere(Vector3& center, float& radius) const {
+    if (!HasPoseBound()) return false;
+    const Matrix4& m = transform().localToWorldMatrix();
+    center = Vector3(m * Vector4(poseCenter, 1.0f));
+    // How far the matrix stretches the sphere: its longest axis while the axes stay square to
+    // each other; a skew (a turned child under an unevenly scaled parent) can stretch further
+    // than any axis, so then the sum of the axes' squares, which never falls short.
+    const Vector3 x(m[0]), y(m[1]), z(m[2]);
+    const float xx = glm::dot(x, x), yy = glm::dot(y, y), zz = glm::dot(z, z);
+    const float skew = std::abs(glm::dot(x, y)) + std::abs(glm::dot(x, z)) + std::abs(glm::dot(y, z));
+    const float stretch2 = skew <= 1e-5f * (xx + yy + zz) ? std::max({xx, yy, zz}) : xx + yy + zz;
+    radius = poseRadius * std::sqrt(stretch2);
+    return true;
+}
+
 void SkinnedMeshRenderer::Collect(const ViewInfo& view, DrawList& out) const {
     if (parts.empty()) {
         AddMesh(out, view, MeshKind::Capsule, transform().localToWorldMatrix());
         return;
     }
+    // Only the object's own matrix is composed to test the whole body; an off-screen
+    // character's bones stay as the pose left them, composed when something reads them.
+    Vector3 center;
+    float radius;
+    if (view.hasFrustum && PoseSphere(center, radius) && !view.MaySee(center, radius)) return;
     // The bones of a character lie apart from its renderer; asking for all of them before the
     // first is used lets their loads overlap instead of waiting on each in turn.
     for (const SkinnedPart& p : parts)

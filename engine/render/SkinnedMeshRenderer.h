@@ -36,11 +36,26 @@ public:
     // The model matrix of a part; false when the part is not drawn.
     bool PartMatrix(const SkinnedPart& part, Matrix4& out) const;
 
+    // A sphere in this object's space that holds every part in any pose its bones can take, set
+    // by whatever poses them (CharacterRig). With it, a body wholly outside the view is left out
+    // before any of its parts' world matrices is composed; without it (radius 0, or once the
+    // parts list grows or shrinks) each part is tested on its own.
+    void SetPoseBound(const Vector3& center, float radius);
+    void ClearPoseBound() { poseRadius = 0; }
+    bool HasPoseBound() const { return poseRadius > 0 && poseBoundParts == parts.size(); }
+    // That sphere in the world, composing only this object's matrix; false without a bound.
+    bool PoseSphere(Vector3& center, float& radius) const;
+
     template <class V>
     void Reflect(V& v) {
         v("parts", parts);
         ReflectRenderer(v);
     }
+
+private:
+    Vector3 poseCenter{0, 0, 0};
+    float poseRadius = 0;
+    size_t poseBoundParts = 0;  // the parts the bound was made for
 };
 
 }  // namespace forge
