@@ -142,6 +142,16 @@ std::string GameRunner::LoadInputs() {
         if (last > RunLength::kMaxFrames)
             return options.replayPath + ": the last frame is " + std::to_string(last) + "; a run has at most " +
                    std::to_string(RunLength::kMaxFrames) + " frames";
+        // A replay starts at the level it was recorded at, as --level would start it; asked for
+        // another, it would play that level with input meant for this one.
+        if (replay->startLevel) {
+            if (options.level && *options.level != *replay->startLevel)
+                return "--level " + std::to_string(*options.level) + " disagrees with " + options.replayPath +
+                       ", which was recorded at level " + std::to_string(*replay->startLevel);
+            if (!options.level)
+                levelFrom = options.replayPath + " (recorded at level " + std::to_string(*replay->startLevel) + ")";
+            options.level = replay->startLevel;
+        }
     }
     scene = content->LoadScene(scenePath);
     if (!scene) return scene.error;
@@ -191,7 +201,7 @@ std::string GameRunner::MakeWorld() {
 std::string GameRunner::StartRecording() {
     if (options.recordPath.empty()) return "";
     std::string error;
-    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error)) return error;
+    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error, options.level)) return error;
     world->SetInputRecorder(&recorder);
     return "";
 }
@@ -202,9 +212,9 @@ std::string GameRunner::StartScene(std::ostream& out) {
     if (!options.level) return "";
     const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get();
     const size_t count = levels && levels->levelsSystem.ActiveLevels ? levels->levelsSystem.Levels.size() : 0;
-    if (count == 0) return "--level: the scene '" + options.scene + "' has no levels";
+    if (count == 0) return levelFrom + ": the scene '" + options.scene + "' has no levels";
     if (static_cast<size_t>(*options.level) > count)
-        return "--level: the scene '" + options.scene + "' has levels 1 to " + std::to_string(count) + ", not " +
+        return levelFrom + ": the scene '" + options.scene + "' has levels 1 to " + std::to_string(count) + ", not " +
                std::to_string(*options.level);
     // Said only once the scene is known to have that level, so a refused --level never claims
     // to start.

@@ -80,6 +80,7 @@ private:
     std::unique_ptr<forge::Content> content;
     forge::LoadResult<forge::Scene> scene;
     std::optional<forge::InputRecording> replay;
+    std::string levelFrom = "--level";  // what asked for the start level, named when it is refused
     SaveFile::Opened save;
     forge::InputRecorder recorder;
     std::unique_ptr<forge::World> world;

@@ -2,7 +2,9 @@
 //
 //   Scale_Characters/n   stand-in characters (a rig of nine objects with a hat, walking and
 //                        moving forward), each frame stepped and drawn into a draw list, so
-//                        every moved world matrix is composed once as a window frame would.
+//                        every moved world matrix is composed once as a window frame would;
+//                        meshes out of the camera's view are left out of the list, which
+//                        leaves out more of the bigger world (the profile prints how many).
 //   Scale_Falling/n      boxes falling apart from each other: bodies awake, no contacts.
 //   Scale_Resting/n      boxes resting in piles of four on a ground box: contacts every step.
 //   Resting_Raw/n        the same piles written directly on Bullet (same broadphase and world
@@ -130,7 +132,7 @@ struct Soldiers {
     Camera* camera = nullptr;
     DrawList list;
     DrawBatcher batcher;
-    int64_t drawNs = 0;
+    int64_t listNs = 0, batchNs = 0;  // the frames' draw-list building and batching
     explicit Soldiers(int count) {
         GameObject& cam = world.CreateGameObject("Camera");
         cam.transform().SetPosition({0, 30, -60});
@@ -154,8 +156,12 @@ struct Soldiers {
     }
     void Frame() {
         world.Step();
+        auto start = std::chrono::steady_clock::now();
         world.GetSystem<RenderSystem>().BuildDrawList(*camera, list);
+        auto listed = std::chrono::steady_clock::now();
         batcher.Build(list);
+        listNs += std::chrono::duration_cast<std::chrono::nanoseconds>(listed - start).count();
+        batchNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - listed).count();
     }
 };
 
@@ -315,6 +321,16 @@ BENCHMARK(Level90k_Destroy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMi
 
 // ---- profiles and allocations, printed before the timings -------------------------------------
 
+// Each phase's share of `total` nanoseconds; what the World did not time is returned.
+double PrintPhases(const FrameProfile& profile, double total) {
+    for (int p = 0; p < FrameProfile::Count; ++p) {
+        auto phase = static_cast<FrameProfile::Phase>(p);
+        double share = 100.0 * static_cast<double>(profile.Nanoseconds(phase)) / total;
+        if (share >= 0.5) std::printf(" %s %.0f%%", FrameProfile::Name(phase), share);
+    }
+    return total - static_cast<double>(profile.Total());
+}
+
 template <class Scene>
 void PrintProfile(const char* label, int count) {
     Scene scene(count);
@@ -326,23 +342,31 @@ void PrintProfile(const char* label, int count) {
     double total = Seconds(start) * 1e9;
     scene.world.SetProfile(nullptr);
     std::printf("%s, %d: %.0f us per frame;", label, count, total / kFrames / 1e3);
-    int64_t inWorld = profile.Total();
-    for (int p = 0; p < FrameProfile::Count; ++p) {
-        auto phase = static_cast<FrameProfile::Phase>(p);
-        double share = 100.0 * static_cast<double>(profile.Nanoseconds(phase)) / total;
-        if (share >= 0.5) std::printf(" %s %.0f%%", FrameProfile::Name(phase), share);
-    }
-    double outside = 100.0 * (total - static_cast<double>(inWorld)) / total;
+    double outside = 100.0 * PrintPhases(profile, total) / total;
     if (outside >= 0.5) std::printf(" draw list and batching %.0f%%", outside);
+    // The camera sees part of a big world; the poses of all are composed all the same.
+    if constexpr (requires { scene.list.opaque; }) std::printf(" (%zu meshes in view)", scene.list.opaque.size());
     std::printf("\n");
 }
 
+// The frame of a squad battle at its busiest, phase by phase, with the draw list and its
+// batching apart, and the draw calls it takes.
 void PrintSoldiers(int count) {
     Soldiers scene(count);
-    PrintProfile<Soldiers>("armed soldiers (rig, hat, weapon, kinematic capsule), drawn and batched", count);
+    FrameProfile profile;
+    scene.world.SetProfile(&profile);
+    constexpr int kFrames = 60;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) scene.Frame();
+    double total = Seconds(start) * 1e9;
+    scene.world.SetProfile(nullptr);
+    std::printf("armed soldiers (rig, hat, weapon, kinematic capsule), drawn and batched, %d: %.0f us per frame;", count,
+                total / kFrames / 1e3);
+    PrintPhases(profile, total);
+    std::printf(" draw list %.0f%% batching %.0f%%\n", 100.0 * static_cast<double>(scene.listNs) / total,
+                100.0 * static_cast<double>(scene.batchNs) / total);
     const DrawStats& d = scene.batcher.Stats();
-    scene.Frame();
-    std::printf("  %d soldiers: %u draw calls (%u mesh batches, %u meshes, %llu triangles)\n", count, d.drawCalls,
+    std::printf("  %d soldiers: %u draw calls (%u mesh batches, %u meshes in view, %llu triangles)\n", count, d.drawCalls,
                 d.batches, d.meshes, static_cast<unsigned long long>(d.triangles));
 }
 

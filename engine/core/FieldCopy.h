@@ -65,19 +65,28 @@ private:
 // Points Refs that name an object of a copied tree at that object's copy; others stay.
 void RemapRef(const RefField& field, const std::unordered_map<uint32_t, Object*>& map);
 
-// Folds every reflected field into a 64-bit digest (FNV-1a over the bytes of each value).
+// Folds every reflected field into a 64-bit digest (the World's state hash, the replay gate's
+// per-object digests). It runs over every object after every replayed frame, so it takes the
+// bytes eight at a time rather than one multiply per byte. The digest depends only on the
+// values, never on addresses, so two runs compare.
 class FieldHasher final : public FieldVisitor {
 public:
     uint64_t hash = 1469598103934665603ull;
     void Bytes(const void* p, size_t n);
     void Text(const std::string& s) {
         Bytes(s.data(), s.size());
-        Bytes("\0", 1);
+        Word(s.size());  // ends the text, so "ab" + "c" differs from "a" + "bc"
+    }
+    // One step per eight bytes: a multiply by an odd constant and a shift that brings the high
+    // bits down. Each step is one-to-one, so two states that differ still differ after it.
+    void Word(uint64_t w) {
+        hash = (hash ^ w) * 0xff51afd7ed558ccdull;
+        hash ^= hash >> 32;
     }
 
     void Bool(const char*, bool& v) override { Bytes(&v, sizeof v); }
     void Int(const char*, int& v) override { Bytes(&v, sizeof v); }
-    void Int64(const char*, int64_t& v) override { Bytes(&v, sizeof v); }
+    void Int64(const char*, int64_t& v) override { Word(static_cast<uint64_t>(v)); }
     void Float(const char*, float& v) override { Bytes(&v, sizeof v); }
     void String(const char*, std::string& v) override { Text(v); }
     void Vec2(const char*, Vector2& v) override { Bytes(&v, sizeof v); }
@@ -85,14 +94,11 @@ public:
     void Vec4(const char*, Vector4& v) override { Bytes(&v, sizeof v); }
     void Quat(const char*, Quaternion& v) override { Bytes(&v, sizeof v); }
     void ColorValue(const char*, Color& v) override { Bytes(&v, sizeof v); }
-    void Enum(const char*, const EnumField& f) override {
-        int v = f.Get();
-        Bytes(&v, sizeof v);
-    }
+    void Enum(const char*, const EnumField& f) override { Word(static_cast<uint64_t>(static_cast<int64_t>(f.Get()))); }
     void RefValue(const char*, const RefField& f) override;
     void List(const char*, const ListAccess& l) override {
         size_t n = l.size(l.list);
-        Bytes(&n, sizeof n);
+        Word(n);
         for (size_t i = 0; i < n; ++i) l.visitElement(l.list, i, *this);
     }
     void Record(const char*, const RecordAccess& r) override { r.visit(r.record, *this); }

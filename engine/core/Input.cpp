@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -133,6 +134,7 @@ std::string InputRecording::FrameLine(const Frame& f) {
 
 std::string InputRecording::ToText(std::string_view format) const {
     std::string out = HeaderLine(format) + "\n";
+    if (startLevel) out += "level " + std::to_string(*startLevel) + "\n";
     for (const Frame& f : frames) (out += FrameLine(f)) += '\n';
     return out;
 }
@@ -166,6 +168,18 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
                 s.width > 100000 || s.height > 100000 || !(s.dpiScale > 0.0f && s.dpiScale <= 16.0f))
                 return fail("expected \"screen <width> <height> <dpi scale>\" with a size from 1 to 100000");
             screen = s;
+            continue;
+        }
+        if (line.rfind("level", 0) == 0) {
+            // Said once, before any frame: the level is where the run starts, not an event.
+            std::string word, rest;
+            long long n = 0;
+            if (!(ls >> word >> n) || word != "level" || (ls >> rest) || n < 1 || n > std::numeric_limits<int>::max())
+                return fail("expected \"level <n>\" with a level from 1 to " +
+                            std::to_string(std::numeric_limits<int>::max()));
+            if (rec.startLevel) return fail("the level is given twice");
+            if (!rec.frames.empty()) return fail("the level must come before the first frame");
+            rec.startLevel = static_cast<int>(n);
             continue;
         }
         f.screen = screen;
@@ -239,7 +253,8 @@ InputRecorder::~InputRecorder() {
     if (file) std::fclose(file);
 }
 
-bool InputRecorder::WriteTo(const std::string& path, std::string_view format, std::string& error) {
+bool InputRecorder::WriteTo(const std::string& path, std::string_view format, std::string& error,
+                            std::optional<int> startLevel) {
     std::error_code ec;
     const auto type = std::filesystem::status(path, ec).type();
     if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
@@ -255,7 +270,9 @@ bool InputRecorder::WriteTo(const std::string& path, std::string_view format, st
     file = opened;
     filePath = path;
     writeFailed = false;
-    const std::string header = InputRecording::HeaderLine(format) + "\n";
+    recording.startLevel = startLevel;
+    std::string header = InputRecording::HeaderLine(format) + "\n";
+    if (startLevel) header += "level " + std::to_string(*startLevel) + "\n";
     if (std::fputs(header.c_str(), file) < 0 || std::fflush(file) != 0) writeFailed = true;
     return true;
 }

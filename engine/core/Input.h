@@ -94,8 +94,10 @@ private:
 //     <frame> <dt> [d x y | m x y | u x y | k NAME | K NAME]...
 // and, before the first frame and whenever the screen changed size, a line
 //     screen <width> <height> <dpi scale>
-// giving the size the following frames ran at. The format name is the program's, so one
-// program does not take another's recordings.
+// giving the size the following frames ran at. A game with levels may say, once and before
+// the first frame, which level the recorded run started at:
+//     level <n>                 (1 is the first)
+// The format name is the program's, so one program does not take another's recordings.
 class InputRecording {
 public:
     struct Frame {
@@ -105,6 +107,7 @@ public:
         std::optional<RecordedScreen> screen;  // set where the size changed (or was first given)
     };
     std::vector<Frame> frames;
+    std::optional<int> startLevel;  // from 1; unset in a recording that does not say
 
     static std::string HeaderLine(std::string_view format);
     // One frame as its line(s), without the last line end: its screen line first, if it has one.
@@ -127,8 +130,9 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     // Starts writing to `path` (a new or regular file, replaced); false with a message if it
-    // cannot be made.
-    bool WriteTo(const std::string& path, std::string_view format, std::string& error);
+    // cannot be made. `startLevel` (from 1), when given, is written as the run's first level.
+    bool WriteTo(const std::string& path, std::string_view format, std::string& error,
+                 std::optional<int> startLevel = std::nullopt);
     // `screen`, when given, is the size the frame ran at; it is kept where it changed.
     void Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events,
                 std::optional<RecordedScreen> screen = std::nullopt);

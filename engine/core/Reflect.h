@@ -291,8 +291,12 @@ bool RefAccepts(const Object* o) {
 }
 
 class GameObject;
+class Component;
 template <class T>
 constexpr bool kIsGameObject = std::is_same_v<T, GameObject>;
+// A Ref<Object> may hold either kind: it is neither.
+template <class T>
+constexpr bool kIsComponent = std::is_base_of_v<Component, T>;
 
 // The template side: turns v("Name", field) into the erased kinds.
 struct ReflectAdapter {
@@ -365,7 +369,7 @@ void ReflectAdapter::operator()(const char* name, T& value) {
         static_assert(sizeof(T) == sizeof(Words));
         auto* words = reinterpret_cast<Words*>(&value);
         RefField f{&words->index, &words->generation, TypeNameOf<Target>(),
-                   &RefAccepts<Target>, kIsGameObject<Target>, !kIsGameObject<Target>};
+                   &RefAccepts<Target>, kIsGameObject<Target>, kIsComponent<Target>};
         out.RefValue(name, f);
     } else if constexpr (IsVector<T>::value) {
         using E = typename T::value_type;

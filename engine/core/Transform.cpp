@@ -9,6 +9,10 @@
 
 namespace forge {
 
+// See the layout note on the fields: the slab's 256-byte class keeps each Transform on
+// cache-line boundaries.
+static_assert(sizeof(Transform) == 256, "Transform's fields are laid out for 256 bytes");
+
 void Transform::MarkDirty() {
     // Only the node itself is marked: its subtree learns of the change when it next reads its
     // world pose (UpdateWorld compares the parent's version with the one it was composed
@@ -19,6 +23,16 @@ void Transform::MarkDirty() {
 
 uint32_t Transform::Version() const { return UpdateWorld(); }
 
+namespace {
+// Translation · rotation · scale written out: the rotation's columns scaled, the position as
+// the last column. The same numbers as multiplying the three matrices, without the two full
+// products.
+Matrix4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Matrix4(Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f), Vector4(p, 1.0f));
+}
+}  // namespace
+
 uint32_t Transform::UpdateWorld() const {
     // The world pose is current when the local pose has not changed and the parent's world
     // pose is the one it was composed from. Climbing first keeps the parent current, so a
@@ -27,16 +41,13 @@ uint32_t Transform::UpdateWorld() const {
     if (parentTransform) {
         const uint32_t parentNow = parentTransform->UpdateWorld();
         if (!dirty && parentNow == composedFrom) return version;
-        Matrix4 local = glm::translate(Matrix4(1.0f), localPos) * glm::mat4_cast(localRot) *
-                        glm::scale(Matrix4(1.0f), localScl);
-        worldMatrix = parentTransform->worldMatrix * local;
+        worldMatrix = parentTransform->worldMatrix * LocalMatrix(localPos, localRot, localScl);
         worldRot = glm::normalize(parentTransform->worldRot * localRot);
         worldScale = parentTransform->worldScale * localScl;
         composedFrom = parentNow;
     } else {
         if (!dirty) return version;
-        worldMatrix = glm::translate(Matrix4(1.0f), localPos) * glm::mat4_cast(localRot) *
-                      glm::scale(Matrix4(1.0f), localScl);
+        worldMatrix = LocalMatrix(localPos, localRot, localScl);
         worldRot = localRot;
         worldScale = localScl;
     }

@@ -81,19 +81,22 @@ private:
     uint32_t UpdateWorld() const;
     void DetachFromParent();
 
+    // Laid out by use, a cache line each after the Component's own: what a read checks and
+    // the local pose; the world matrix; the rest of the world pose and the children. A read of
+    // a clean node touches one line, a recomposition three, and copies made one after another
+    // sit one after another (the slab hands out 256-byte blocks on 64-byte boundaries).
+    Transform* parentTransform = nullptr;
+    mutable bool dirty = true;  // the local pose changed since the world pose was composed
+    bool childrenToSqueeze = false;  // children being freed leave the list in one pass
+    mutable uint32_t version = 0;       // grows with every recomposed world pose
+    mutable uint32_t composedFrom = 0;  // the parent's version the world pose was made from
     Vector3 localPos{0, 0, 0};
     Quaternion localRot{1, 0, 0, 0};
     Vector3 localScl{1, 1, 1};
-    Transform* parentTransform = nullptr;
-    std::vector<Transform*> children;
-
-    mutable bool dirty = true;  // the local pose changed since the world pose was composed
-    bool childrenToSqueeze = false;  // children being freed leave the list in one pass
-    mutable Matrix4 worldMatrix{1.0f};
+    alignas(16) mutable Matrix4 worldMatrix{1.0f};
     mutable Quaternion worldRot{1, 0, 0, 0};
     mutable Vector3 worldScale{1, 1, 1};
-    mutable uint32_t version = 0;       // grows with every recomposed world pose
-    mutable uint32_t composedFrom = 0;  // the parent's version the world pose was made from
+    std::vector<Transform*> children;
 };
 
 }  // namespace forge

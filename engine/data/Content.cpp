@@ -180,6 +180,12 @@ LoadResult<Scene> Content::LoadScene(std::string_view path) {
     return result;
 }
 
+void Content::Forget(std::string_view path) {
+    const std::string p(path);
+    templates.erase(p);
+    scenes.erase(p);
+}
+
 std::string Content::Check(std::string_view path) {
     std::vector<std::string> all = CheckAll(path);
     std::string joined;

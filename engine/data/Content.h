@@ -54,6 +54,10 @@ public:
 
     // Files read and parsed so far (each at most once while it stays cached).
     size_t FilesParsed() const { return filesParsed; }
+    // Drops a file loaded as a template or scene from the cache, so the next load reads it
+    // again: for a tool that rewrites one file between loads (the content fuzzer) and keeps
+    // everything else loaded. What other cached files made of it stays as it was.
+    void Forget(std::string_view path);
 
 private:
     friend class TemplateParser;

@@ -34,6 +34,17 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
+void DynamicsWorld::updateActivationState(btScalar timeStep) {
+    btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    // The last change of activation within a step: what is awake now stays so until the next.
+    awake.clear();
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive() && !body->isStaticOrKinematicObject()) awake.push_back(body);
+    }
+}
+
 void DynamicsWorld::createPredictiveContacts(btScalar) {
     // The stock walk only resets each body's hit fraction to 1, which nothing lowers without a
     // continuous-collision threshold; integrateTransforms resets it as well.

@@ -1,6 +1,8 @@
 #pragma once
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <vector>
+
 namespace forge {
 
 // Bullet's discrete world with the step's walks over the bodies cut to the ones the engine
@@ -10,7 +12,9 @@ namespace forge {
 //     moving bodies instead of three (one of them over every static object as well), and
 //     sleeping bodies are passed over in it.
 //   - No predictive contacts: no body is given a continuous-collision threshold.
-//   - No motion states: poses are read back from the bodies by the physics world.
+//   - No motion states: poses are read back from the bodies by the physics world, which asks
+//     for the bodies awake at the end of the step: they are noted by a walk right after
+//     Bullet's own walk over every body's activation, while those bodies are still in cache.
 // Every value the step reads comes out the same to the bit as in the stock world: no walk
 // merged here reads another body's state, so the order of visits does not matter.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
@@ -21,13 +25,20 @@ public:
     void applyGravity() override {}
     void synchronizeMotionStates() override {}
 
+    // The moving bodies awake at the end of the last step, in Bullet's order; emptied by
+    // ForgetAwake before each step, so it never names a body removed since.
+    const std::vector<btRigidBody*>& AwakeBodies() const { return awake; }
+    void ForgetAwake() { awake.clear(); }
+
 protected:
     void saveKinematicState(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void updateActivationState(btScalar timeStep) override;
 
 private:
     btScalar kinematicStep = 0;  // the step length saveKinematicState was called with
+    std::vector<btRigidBody*> awake;
 };
 
 }  // namespace forge

@@ -165,6 +165,10 @@ void PhysicsWorld::Register(Rigidbody& b) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
+    if (b.writeStep == stepIndex) {  // noted for the coming step's write-back
+        EraseValue(toWrite, &b);
+        b.writeStep = ~uint64_t(0);
+    }
     if (b.inBullet) {
         if (!b.solids.empty()) WakeBodiesAround(*b.rb);
         dynamics->removeRigidBody(b.rb.get());
@@ -682,6 +686,10 @@ void PhysicsWorld::SyncBodies() {
 void PhysicsWorld::NoteStart(Rigidbody& b) {
     b.awakeBeforeStep = b.rb->isActive();
     b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
+    if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) {
+        b.writeStep = stepIndex;
+        toWrite.push_back(&b);
+    }
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
@@ -740,18 +748,30 @@ void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
 }
 
 void PhysicsWorld::WriteBack() {
-    const size_t n = bodies.size();
+    // Only bodies awake before or after the step can have moved: a resting pile costs nothing
+    // here. They are written in registration order, so a body under another body's object is
+    // placed after its parent as before.
+    for (btRigidBody* rb : static_cast<DynamicsWorld&>(*dynamics).AwakeBodies()) {
+        if (rb->getUserIndex() != kBodyObject) continue;
+        auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
+        if (b->writeStep == stepIndex) continue;
+        b->writeStep = stepIndex;
+        toWrite.push_back(b);
+    }
+    std::sort(toWrite.begin(), toWrite.end(),
+              [](const Rigidbody* x, const Rigidbody* y) { return x->listIndex < y->listIndex; });
+    const size_t n = toWrite.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) Warm(*bodies[i + 8], 0);
-        if (i + 4 < n) Warm(*bodies[i + 4], 1);
-        Rigidbody* b = bodies[i];
-        if (!b->inBullet || b->kinematic) continue;
-        if (!b->awakeBeforeStep && !b->rb->isActive()) continue;
+        if (i + 8 < n) Warm(*toWrite[i + 8], 0);
+        if (i + 4 < n) Warm(*toWrite[i + 4], 1);
+        Rigidbody* b = toWrite[i];
+        if (!b->inBullet || b->kinematic || b->listIndex < 0) continue;
         const btTransform& t = b->rb->getWorldTransform();
         Quaternion q = glm::normalize(bt::FromBt(t.getRotation()));
         b->tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * b->centerOfMass, q);
         b->syncedVersion = b->tf->Version();
     }
+    toWrite.clear();
 }
 
 void PhysicsWorld::FixedStep() {
@@ -767,6 +787,7 @@ void PhysicsWorld::FixedStep() {
     SyncBodies();
     Flush();
     SettleAwake();
+    static_cast<DynamicsWorld&>(*dynamics).ForgetAwake();
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     contacts->Collect(*dispatcher);

@@ -125,7 +125,7 @@ private:
     void SyncBodies();
     void SyncBody(Rigidbody& b);
     // What a body starts the step from: awake or not, and its velocity (for Collision).
-    static void NoteStart(Rigidbody& b);
+    void NoteStart(Rigidbody& b);
     // Asks for a body (stage 0), then its Bullet body and transform (stage 1), ahead of a walk.
     static void Warm(const Rigidbody& b, int stage);
     // Wakes the dynamic bodies near a solid that is about to leave, so nothing sleeps on air.
@@ -156,6 +156,9 @@ private:
     };
     std::vector<Watch> colliders;
     std::vector<Rigidbody*> bodies;    // registered
+    // Bodies to write back after a step: awake before it (noted at the sync) or after it (told
+    // by Bullet), each once (by its writeStep), written in the order of `bodies`.
+    std::vector<Rigidbody*> toWrite;
     // Alone objects awake, each with the step it was last woken for; kept apart from the
     // colliders so settling them reads one small array.
     struct Awake {

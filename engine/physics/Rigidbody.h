@@ -137,6 +137,7 @@ private:
     bool awakeBeforeStep = false;
     bool listenersValid = false;
     bool retired = false;      // queued for destroy, alone or with its object: out of play for good
+    uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it
     bool quiet = false;        // no component hears the contacts of any of its solids, as of quietEpoch
     uint32_t quietEpoch = 0;
     bool dirty = false;

@@ -33,7 +33,7 @@ bool BlobShadow::Disc(Vector3& center, float& currentRadius, float& currentOpaci
 void BlobShadow::Collect(const ViewInfo& view, DrawList& out) const {
     Vector3 c;
     float r = 0, a = 0;
-    if (!Disc(c, r, a)) return;
+    if (!Disc(c, r, a) || !view.MaySee(c, r * 1.415f)) return;  // the disc's square, corner to centre
     const Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r),
                                 c + Vector3(-r, 0, r)};
     const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -51,6 +51,7 @@ ViewInfo Camera::View() const {
     v.right = q * Vec3::right;
     v.up = q * Vec3::up;
     v.viewProjection = ProjectionMatrix() * ViewMatrix();
+    v.SetFrustum();
     return v;
 }
 

@@ -17,6 +17,20 @@ struct ViewInfo {
     Vector3 right{1, 0, 0};
     Vector3 up{0, 1, 0};
     Matrix4 viewProjection{1.0f};
+    // The visible volume as six planes, inside where dot(normal, p) + w >= 0 with unit normals;
+    // a view made without a camera has none and sees everything.
+    Vector4 frustum[6]{};
+    bool hasFrustum = false;
+
+    // Sets the planes from viewProjection.
+    void SetFrustum();
+    // False only when a sphere lies wholly outside the view, so nothing of it could be drawn.
+    bool MaySee(const Vector3& center, float radius) const {
+        if (!hasFrustum) return true;
+        for (const Vector4& p : frustum)
+            if (p.x * center.x + p.y * center.y + p.z * center.z + p.w < -radius) return false;
+        return true;
+    }
 };
 
 // A vertex of built geometry (sprites, lines, particles, shadows): world position, texture

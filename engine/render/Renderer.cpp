@@ -1,6 +1,10 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/World.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 
 namespace forge {
@@ -51,6 +55,18 @@ Color Renderer::Tinted(const Material& material) const {
 }
 
 void Renderer::AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const {
+    // A mesh wholly outside the view is left out: the sphere around its box, carried by the
+    // model (its longest axis sets the radius), misses one of the view's planes.
+    const Bounds& local = Mesh::Primitive(mesh).localBounds;
+    const Vector3 center(model * Vector4(local.center, 1.0f));
+    const float stretch = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
+                                              glm::dot(Vector3(model[1]), Vector3(model[1])),
+                                              glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+    if (!view.MaySee(center, glm::length(local.extents()) * stretch)) return;
+    AddMeshItem(out, view, mesh, model);
+}
+
+void Renderer::AddMeshItem(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const {
     const Material& m = CurrentMaterial();
     DrawItem item;
     item.kind = DrawItem::Kind::Mesh;
@@ -72,7 +88,8 @@ void Renderer::AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const
 void Renderer::AddMesh(DrawList& out, const ViewInfo& view, const Mesh& mesh, uint64_t id, uint64_t revision,
                        const Matrix4& model) const {
     if (mesh.indices.empty()) return;
-    AddMesh(out, view, MeshKind::Cube, model);
+    // Built meshes (roads) are long and few: always drawn.
+    AddMeshItem(out, view, MeshKind::Cube, model);
     DrawItem& item = FinalColor().a < 0.999f ? out.transparent.back() : out.opaque.back();
     item.customMesh = &mesh;
     item.customMeshId = id;

@@ -49,7 +49,8 @@ protected:
         v("color", color);
     }
     virtual Shading DefaultShading() const { return Shading::Lambert; }
-    // Queues one primitive: opaque unless the final colour is see-through.
+    // Queues one primitive: opaque unless the final colour is see-through; nothing when it
+    // lies wholly outside the view.
     void AddMesh(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const;
     // The same for a mesh built at run time: `id` names its GPU buffer, a new `revision` uploads
     // it again.
@@ -61,6 +62,8 @@ protected:
     void AddTriangles(DrawList& out, uint32_t first, uint32_t count, const Vector3& center, const ViewInfo& view,
                       const Texture* texture, bool shadowPass = false) const;
     Color FinalColor() const;
+    // AddMesh without the view test.
+    void AddMeshItem(DrawList& out, const ViewInfo& view, MeshKind mesh, const Matrix4& model) const;
     // The material drawn with, read without taking a share of it (draw lists ask for it for
     // every mesh of every frame).
     const Material& CurrentMaterial() const;

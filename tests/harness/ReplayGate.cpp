@@ -93,7 +93,8 @@ ReplayGate::Result ReplayGate::Record(const std::string& recording, std::optiona
         if (auto old = HashLog::Load(hashesPath, ignored)) log.seed = old->seed;
     }
     uint64_t last = rec->frames.empty() ? 0 : rec->frames.back().frame;
-    SceneRun run(contentDir, scene, log.seed, std::make_unique<forge::ReplayInput>(std::move(*rec)));
+    const int level = rec->startLevel.value_or(1);
+    SceneRun run(contentDir, scene, log.seed, std::make_unique<forge::ReplayInput>(std::move(*rec)), level);
     if (!run) {
         result.message = recording + ": " + run.error();
         return result;
@@ -113,8 +114,8 @@ ReplayGate::Result ReplayGate::Record(const std::string& recording, std::optiona
     }
     result.ok = true;
     result.frames = last;
-    result.message = hashesPath + ": " + std::to_string(last) + " frames of " + scene + " (seed " +
-                     std::to_string(log.seed) + ")";
+    result.message = hashesPath + ": " + std::to_string(last) + " frames of " + scene + " level " +
+                     std::to_string(level) + " (seed " + std::to_string(log.seed) + ")";
     return result;
 }
 
@@ -140,8 +141,10 @@ ReplayGate::Result ReplayGate::Check(const std::string& recording) const {
     }
     // The state hash alone is compared each frame; which objects changed is worked out only
     // for the frame that differs, by playing the game again up to it (it is deterministic).
+    // A recording that does not say where it starts starts at the first level.
+    const int level = rec->startLevel.value_or(1);
     forge::InputRecording input = *rec;
-    SceneRun run(contentDir, log->scene, log->seed, std::make_unique<forge::ReplayInput>(std::move(*rec)));
+    SceneRun run(contentDir, log->scene, log->seed, std::make_unique<forge::ReplayInput>(std::move(*rec)), level);
     if (!run) {
         result.message = recording + ": " + run.error();
         return result;
@@ -154,7 +157,8 @@ ReplayGate::Result ReplayGate::Check(const std::string& recording) const {
         for (const std::string& p : f.stopped) recorded.erase(p);
         uint64_t actual = world.StateHash();
         if (world.time().frameCount != f.frame || actual != f.world) {
-            SceneRun again(contentDir, log->scene, log->seed, std::make_unique<forge::ReplayInput>(std::move(input)));
+            SceneRun again(contentDir, log->scene, log->seed, std::make_unique<forge::ReplayInput>(std::move(input)),
+                           level);
             forge::World& w = again.world();
             while (w.time().frameCount + 1 < f.frame) w.Step();
             std::map<std::string, uint32_t> before = StateDigest::Objects(w);

@@ -11,11 +11,12 @@ namespace harness {
 
 // One headless game of a content scene, as the program runs it: a World with the given seed,
 // saved values in memory (a run starts as a new player and leaves nothing behind), the input
-// from `input`, and the scene made. `error` is set when the scene does not load.
+// from `input`, and the scene made at `level` (1 is the first), as `tapforge play --level`
+// starts it. `error` is set when the scene does not load or has no such level.
 class SceneRun {
 public:
     SceneRun(const std::string& contentDir, const std::string& scene, uint64_t seed,
-             std::unique_ptr<forge::InputSource> input);
+             std::unique_ptr<forge::InputSource> input, int level = 1);
     ~SceneRun();
 
     forge::World& world() { return *gameWorld; }

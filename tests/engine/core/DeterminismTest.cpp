@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -69,6 +71,71 @@ TEST(Determinism, RecordingReplaysToTheSameStates) {
     ASSERT_TRUE(parsed) << error;
     auto replayed = PlayGame(7, std::make_unique<forge::ReplayInput>(*parsed));
     EXPECT_EQ(original, replayed);
+
+    // Where the run started travels with it.
+    EXPECT_FALSE(parsed->startLevel);
+    parsed->startLevel = 3;
+    auto again = forge::InputRecording::FromText(parsed->ToText("probe-input"), "probe-input", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->startLevel, 3);
+    EXPECT_EQ(again->frames.size(), parsed->frames.size());
+}
+
+// Every kind of field a change may hide in moves the state hash, and putting it back restores it.
+struct Holder : forge::Component {
+    int count = 0;
+    float speed = 1;
+    std::string label = "a";
+    std::vector<int> list;
+    forge::Ref<forge::GameObject> target;
+    forge::Ref<forge::Transform> place;
+    template <class V>
+    void Reflect(V& v) {
+        v("count", count);
+        v("speed", speed);
+        v("label", label);
+        v("list", list);
+        v("target", target);
+        v("place", place);
+    }
+};
+
+TEST(Determinism, TheStateHashSeesEveryFieldAndRefTarget) {
+    World w;
+    Holder& h = w.CreateGameObject("holder").AddComponent<Holder>();
+    forge::GameObject& a = w.CreateGameObject("a");
+    forge::GameObject& b = w.CreateGameObject("b");
+    h.target = &a;
+    h.place = &a.transform();
+    const uint64_t start = w.StateHash();
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const std::vector<Case> cases = {
+        {"int", [&] { h.count = 1; }, [&] { h.count = 0; }},
+        {"float", [&] { h.speed = -1; }, [&] { h.speed = 1; }},
+        {"text", [&] { h.label = "b"; }, [&] { h.label = "a"; }},
+        {"text ending in a zero byte", [&] { h.label = std::string("a\0", 2); }, [&] { h.label = "a"; }},
+        {"list", [&] { h.list = {0}; }, [&] { h.list.clear(); }},
+        {"object ref", [&] { h.target = &b; }, [&] { h.target = &a; }},
+        {"component ref", [&] { h.place = &b.transform(); }, [&] { h.place = &a.transform(); }},
+        {"position", [&] { b.transform().SetPosition({0, 0, 1e-6f}); }, [&] { b.transform().SetPosition({0, 0, 0}); }},
+        {"name", [&] { b.name = "ab"; }, [&] { b.name = "b"; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_NE(w.StateHash(), start) << c.what;
+        c.undo();
+        EXPECT_EQ(w.StateHash(), start) << c.what;
+    }
+    // Text is bounded: moving a letter from one name to the next is a change.
+    a.name = "ab";
+    b.name = "";
+    const uint64_t moved = w.StateHash();
+    a.name = "a";
+    b.name = "b";
+    EXPECT_NE(moved, start);
 }
 
 // A window brings systems of its own (drawing, screen widgets) that hold no game state, and makes

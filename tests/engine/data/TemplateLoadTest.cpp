@@ -202,6 +202,15 @@ TEST_F(NestedPrefab, EachFileIsParsedOnce) {
     ASSERT_TRUE(quiver) << quiver.error;
     EXPECT_EQ(content.FilesParsed(), 3u);
     EXPECT_EQ(quiver->Tree().nodes[1].name, "Arrow");
+
+    // Forgotten, the file is read as it is now; what was made of it before keeps the old one.
+    content.Forget("prefabs/arrow.json");
+    auto changed = content.LoadTemplate("prefabs/arrow.json");
+    ASSERT_TRUE(changed) << changed.error;
+    EXPECT_EQ(content.FilesParsed(), 4u);
+    EXPECT_EQ(changed->Tree().nodes[0].name, "Changed");
+    EXPECT_EQ(content.LoadTemplate("prefabs/quiver.json")->Tree().nodes[1].name, "Arrow");
+    EXPECT_EQ(content.FilesParsed(), 4u);
 }
 
 TEST(TemplateLoad, AFailedFileIsNotKeptAndLoadsOnceFixed) {

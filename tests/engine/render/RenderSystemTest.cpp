@@ -46,10 +46,11 @@ TEST_F(Scene, OpaqueAndSeeThroughThingsGoToTheirPassesAndBlendedOnesAreSortedFar
 }
 
 TEST_F(Scene, DisabledOrInactiveOrDestroyedRenderersAreNotDrawn) {
-    auto& a = Put<MeshRenderer>("A", {0, 0, 5});
-    auto& b = Put<MeshRenderer>("B", {1, 0, 5});
-    auto& c = Put<MeshRenderer>("C", {2, 0, 5});
-    Put<MeshRenderer>("D", {3, 0, 5});
+    // Far enough for all four to be in view of the narrow portrait camera.
+    auto& a = Put<MeshRenderer>("A", {0, 0, 20});
+    auto& b = Put<MeshRenderer>("B", {1, 0, 20});
+    auto& c = Put<MeshRenderer>("C", {2, 0, 20});
+    Put<MeshRenderer>("D", {3, 0, 20});
     a.SetEnabled(false);
     b.gameObject().SetActive(false);
     world.Destroy(c.gameObject());
@@ -61,6 +62,42 @@ TEST_F(Scene, DisabledOrInactiveOrDestroyedRenderersAreNotDrawn) {
     a.SetEnabled(true);
     system.BuildDrawList(camera, list);
     EXPECT_EQ(list.opaque.size(), 2u);
+}
+
+// Meshes wholly outside the view are left out of the draw list; anything that reaches into
+// it stays, however far its centre lies outside.
+TEST_F(Scene, MeshesWhollyOutsideTheViewAreNotDrawn) {
+    // The camera sees 60 degrees up and down and 0.5625 times as wide: at 10 units ahead,
+    // about 5.8 units up to the edge and 3.2 to the side.
+    struct Case {
+        const char* what;
+        Vector3 at;
+        Vector3 scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, {1, 1, 1}, true},
+        {"behind", {0, 0, -10}, {1, 1, 1}, false},
+        {"far to the side", {20, 0, 10}, {1, 1, 1}, false},
+        {"above the top edge", {0, 8, 10}, {1, 1, 1}, false},
+        {"centre outside, long side reaching in", {5, 0, 10}, {6, 0.2f, 0.2f}, true},
+        {"past the far plane", {0, 0, 5000}, {1, 1, 1}, false},
+        {"around the camera", {0, 0, 0}, {4, 4, 4}, true},
+    };
+    for (const Case& c : cases) {
+        GameObject& g = world.CreateGameObject(c.what);
+        g.transform().SetPosition(c.at);
+        g.transform().SetLocalScale(c.scale);
+        g.AddComponent<MeshRenderer>(MeshKind::Cube);
+        system.BuildDrawList(camera, list);
+        EXPECT_EQ(list.opaque.size(), c.drawn ? 1u : 0u) << c.what;
+        world.Destroy(g);
+        world.Step();
+    }
+    // A view made without a camera has no volume and keeps everything.
+    DrawList all;
+    Put<MeshRenderer>("Behind", {0, 0, -10}).Collect(ViewInfo{}, all);
+    EXPECT_EQ(all.opaque.size(), 1u);
 }
 
 TEST_F(Scene, ABlobShadowLiesOnTheGroundUnderItsObjectAndFadesWithHeight) {

@@ -156,6 +156,9 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
     dir.Write("broken.rec", "not a recording\n");
     dir.Write("other.rec", "othergame-input 1\n1 0.016\n");
     dir.Write("endless.rec", "tapforge-input 1\n1 0.016\n18446744073709551615 0.016\n");
+    dir.Write("level0.rec", "tapforge-input 1\nlevel 0\n1 0.016\n");
+    dir.Write("late-level.rec", "tapforge-input 1\n1 0.016\nlevel 2\n2 0.016\n");
+    dir.Write("level99.rec", "tapforge-input 1\nlevel 99\n1 0.016\n");
     fs::create_directories(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::string fifo = (dir / "fifo").string();
@@ -165,6 +168,14 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.replayPath = (dir / "broken.rec").string(); }, "not a tapforge-input recording"},
         {[&](auto& o) { o.replayPath = (dir / "other.rec").string(); }, "not a tapforge-input recording"},
         {[&](auto& o) { o.replayPath = (dir / "endless.rec").string(); }, "a run has at most 1099511627776 frames"},
+        {[&](auto& o) { o.replayPath = (dir / "level0.rec").string(); }, "line 2: expected \"level <n>\" with a level from 1"},
+        {[&](auto& o) { o.replayPath = (dir / "late-level.rec").string(); }, "line 3: the level must come before the first frame"},
+        {[&](auto& o) {
+             o.scene = "runner";
+             o.replayPath = (dir / "level99.rec").string();
+             o.recordPath = (dir / "never.rec").string();
+         },
+         "level99.rec (recorded at level 99): the scene 'runner' has levels 1 to "},
         {[&](auto& o) { o.replayPath = fifo; }, "is not a regular file"},
         {[&](auto& o) { o.replayPath = (dir / "folder").string(); }, "is not a regular file"},
         {[&](auto& o) { o.replayPath = (dir / "gone.rec").string(); },
@@ -381,6 +392,49 @@ TEST_F(Program, LevelStartsThereAndLeavesTheSaveAlone) {
     EXPECT_EQ(report.exitCode, 0);
     EXPECT_EQ(report.level, 2);
     EXPECT_FALSE(fs::exists(dir / "fresh.db"));
+}
+
+TEST_F(Program, ARecordingMadeAtALevelReplaysFromThatLevel) {
+    {
+        auto store = forge::KeyValueStore::Open(dir / "progress.db").store;
+        ASSERT_TRUE(store);
+        store->SetInt("Level", 0);
+    }
+    const std::string before = ReadBytes(dir / "progress.db");
+    dir.Write("money.rec", "tapforge-input 1\n5 0.0166666675 k S\n6 0.0166666675 K S\n10 0.0166666675\n");
+    auto record = Options("progress.db");
+    record.scene = "runner";
+    record.level = 2;
+    record.replayPath = (dir / "money.rec").string();
+    record.recordPath = (dir / "at2.rec").string();
+    auto recorded = Run(record);
+    ASSERT_EQ(recorded.exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir / "at2.rec").rfind("tapforge-input 1\nlevel 2\nscreen ", 0), 0u) << ReadBytes(dir / "at2.rec");
+
+    // Replayed with no --level, or with the same one, it plays level 2 again, on a copy of the save.
+    for (std::optional<int> level : {std::optional<int>{}, std::optional<int>{2}}) {
+        auto replay = Options("progress.db");
+        replay.scene = "runner";
+        replay.level = level;
+        replay.replayPath = (dir / "at2.rec").string();
+        std::string said;
+        auto report = Run(replay, nullptr, &said);
+        ASSERT_EQ(report.exitCode, 0);
+        EXPECT_EQ(report.level, 2);
+        EXPECT_EQ(report.stateHash, recorded.stateHash);
+        EXPECT_NE(said.find("starting at level 2"), std::string::npos) << said;
+    }
+    EXPECT_EQ(ReadBytes(dir / "progress.db"), before);
+
+    auto other = Options("progress.db");
+    other.scene = "runner";
+    other.level = 1;
+    other.replayPath = (dir / "at2.rec").string();
+    std::string errors;
+    EXPECT_EQ(Run(other, &errors).exitCode, 2);
+    EXPECT_NE(errors.find("--level 1 disagrees with " + (dir / "at2.rec").string() + ", which was recorded at level 2"),
+              std::string::npos)
+        << errors;
 }
 
 // RLIMIT_FSIZE makes every write past the limit fail as a full disk does (EFBIG instead of ENOSPC).

@@ -90,4 +90,28 @@ TEST(ReplayGate, TheSeedIsKeptAcrossRerecordings) {
     EXPECT_NE(again.message.find("(seed 42)"), std::string::npos) << again.message;
 }
 
+TEST(ReplayGate, ARecordingPlaysFromItsOwnLevel) {
+    GateFolder folder;
+    const std::string body = std::string(kWin).substr(std::string("tapforge-input 1\n").size());
+    std::string rec = folder.Write("level2.rec", "tapforge-input 1\nlevel 2\n" + body);
+    harness::ReplayGate gate(FORGE_CONTENT_DIR);
+    auto recorded = gate.Record(rec);
+    ASSERT_TRUE(recorded.ok) << recorded.message;
+    EXPECT_NE(recorded.message.find("squad level 2"), std::string::npos) << recorded.message;
+    EXPECT_TRUE(gate.Check(rec).ok);
+    // Started at another level, the very first frame differs where the level is.
+    for (const char* start : {"", "level 3\n"}) {
+        folder.Write("level2.rec", "tapforge-input 1\n" + std::string(start) + body);
+        auto other = gate.Check(rec);
+        EXPECT_FALSE(other.ok) << start;
+        EXPECT_EQ(other.frames, 1u) << other.message;
+        EXPECT_NE(other.message.find("Level"), std::string::npos) << other.message;
+    }
+    folder.Write("level2.rec", "tapforge-input 1\nlevel 4\n" + body);
+    auto missing = gate.Check(rec);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.message.find("the scene 'squad' has levels 1 to 3, not level 4"), std::string::npos)
+        << missing.message;
+}
+
 }  // namespace

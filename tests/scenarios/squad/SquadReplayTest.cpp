@@ -21,19 +21,22 @@ struct Played {
     std::vector<uint64_t> hashes;
     bool won = false, lost = false, ended = false;
     int levelMoney = 0, money = 0, squadAtEnd = 0;
+    int level = 1;  // the level the recording starts at
     int plate = 0;  // the last finish plate touched when the level ended
 };
 
-// Replays a recording on a scene, from level `level` (1 is the first).
-Played Replay(const std::string& name, const std::string& scene = "scenes/squad_test.json", int level = 1) {
+// Replays a recording on a scene, from the level it was recorded at (the first when it does
+// not say).
+Played Replay(const std::string& name, const std::string& scene = "scenes/squad_test.json") {
     Played out;
     std::string error;
     auto recording = forge::InputRecording::Load(kReplays + name, tapforge::AppIdentity::kRecordingFormat, error);
     EXPECT_TRUE(recording) << error;
     if (!recording) return out;
+    out.level = recording->startLevel.value_or(1);
     forge::World world(forge::WorldSettings{.seed = 7});
     auto store = forge::KeyValueStore::OpenInMemory();
-    store->SetInt("Level", level - 1);
+    store->SetInt("Level", out.level - 1);
     world.GetSystem<forge::SavedValues>().Use(std::move(store));
     auto replay = std::make_unique<forge::ReplayInput>(*recording);
     const uint64_t last = replay->LastFrame();
@@ -92,7 +95,8 @@ class SquadLevelReplays : public ::testing::TestWithParam<LevelRecording> {};
 
 TEST_P(SquadLevelReplays, EndsAsRecordedWithTheSameStateEveryFrame) {
     const LevelRecording& c = GetParam();
-    Played a = Replay(c.file, "scenes/squad.json", c.level);
+    Played a = Replay(c.file, "scenes/squad.json");
+    EXPECT_EQ(a.level, c.level) << "the recording says where it starts";
     EXPECT_EQ(a.won, c.win);
     EXPECT_EQ(a.lost, !c.win);
     if (c.win) {
@@ -102,7 +106,7 @@ TEST_P(SquadLevelReplays, EndsAsRecordedWithTheSameStateEveryFrame) {
     } else {
         EXPECT_EQ(a.money, 0);
     }
-    Played b = Replay(c.file, "scenes/squad.json", c.level);
+    Played b = Replay(c.file, "scenes/squad.json");
     ASSERT_EQ(a.hashes.size(), b.hashes.size());
     for (size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i + 1;
 }
