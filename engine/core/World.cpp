@@ -428,9 +428,10 @@ void World::RunDestroys() {
             auto& list = c->owner->components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
             if (it == list.end()) continue;
-            for (size_t i = 0; i < systems.size(); ++i) systems[i]->ComponentsChanged(*c->owner);
+            GameObject* owner = c->owner;  // erasing frees the component
+            for (size_t i = 0; i < systems.size(); ++i) systems[i]->ComponentsChanged(*owner);
             list.erase(it);
-            c->owner->StalePlans();
+            owner->StalePlans();
         }
         if (!freed.empty()) {
             Unlink(freed);

@@ -410,13 +410,16 @@ bool ContactTracker::Quiet(const btCollisionObject& object) const {
         case kAloneObject:
             return Quiet(*static_cast<Collider*>(object.getUserPointer()));
         case kBodyObject: {
-            auto* body = static_cast<Rigidbody*>(object.getUserPointer());
-            if (body->quietEpoch != listenerEpoch) {
-                body->quiet = std::all_of(body->solids.begin(), body->solids.end(),
-                                          [this](Collider* s) { return Quiet(*s); });
-                body->quietEpoch = listenerEpoch;
+            // Kept on the Bullet object itself (see BodyQuiet): a resting pile asks it of every
+            // sleeping pair each step, and the object is read for its activation already.
+            int epoch = static_cast<int>(listenerEpoch);
+            if (object.getUserIndex3() != epoch) {
+                auto* body = static_cast<Rigidbody*>(object.getUserPointer());
+                bool quiet = std::all_of(body->solids.begin(), body->solids.end(),
+                                         [this](Collider* s) { return Quiet(*s); });
+                SetBodyQuiet(const_cast<btCollisionObject&>(object), quiet, epoch);
             }
-            return body->quiet;
+            return BodyQuiet(object);
         }
         default:
             return false;

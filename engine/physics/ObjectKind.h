@@ -21,4 +21,13 @@ inline uint64_t CreationKey(const btCollisionObject& o) {
     return (uint64_t(static_cast<uint32_t>(o.getUserIndex2())) << 32) | static_cast<uint32_t>(o.getUserIndex3());
 }
 
+// A body object carries in user indices 2 and 3 whether no component hears any of its solids,
+// and the contact tracker's listener epoch that answer holds for. Bullet starts both at -1, and
+// an epoch that meets it by wrapping round reads as heard, which only costs a closer look.
+inline void SetBodyQuiet(btCollisionObject& o, bool quiet, int epoch) {
+    o.setUserIndex2(quiet ? 1 : 0);
+    o.setUserIndex3(epoch);
+}
+inline bool BodyQuiet(const btCollisionObject& o) { return o.getUserIndex2() == 1; }
+
 }  // namespace forge

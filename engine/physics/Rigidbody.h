@@ -138,8 +138,6 @@ private:
     bool listenersValid = false;
     bool retired = false;      // queued for destroy, alone or with its object: out of play for good
     uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it
-    bool quiet = false;        // no component hears the contacts of any of its solids, as of quietEpoch
-    uint32_t quietEpoch = 0;
     bool dirty = false;
     bool shapeDirty = true;
     bool solidsOnBody = false;  // every solid is on the body's own object: none moves inside it
