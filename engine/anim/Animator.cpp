@@ -68,10 +68,29 @@ void Animator::ResetTrigger(std::string_view name) {
     if (AnimatorParameter* p = FindMutable(name)) Store(*p, 0.0f);
 }
 
-float Animator::GetFloat(std::string_view name) const {
+int Animator::IndexOf(std::string_view name) const {
     const AnimatorParameter* p = Find(name);
-    return p ? AsFloat(*p) : 0.0f;
+    return p ? static_cast<int>(p - parameters.data()) : -1;
 }
+
+float Animator::FloatAt(int index) const { return index < 0 ? 0.0f : AsFloat(parameters[index]); }
+
+bool Animator::BoolAt(int index) const {
+    if (index < 0) return false;
+    const AnimatorParameter& p = parameters[index];
+    return p.type == Type::Int ? p.intValue != 0 : AsFloat(p) != 0.0f;
+}
+
+bool Animator::ConsumeTriggerAt(int index) {
+    if (index < 0) return false;
+    AnimatorParameter& p = parameters[index];
+    if (p.type != Type::Trigger) return BoolAt(index);
+    bool set = p.boolValue;
+    p.boolValue = false;
+    return set;
+}
+
+float Animator::GetFloat(std::string_view name) const { return FloatAt(IndexOf(name)); }
 
 int Animator::GetInteger(std::string_view name) const {
     const AnimatorParameter* p = Find(name);
@@ -79,22 +98,11 @@ int Animator::GetInteger(std::string_view name) const {
     return p->type == Type::Int ? p->intValue : static_cast<int>(std::lround(AsFloat(*p)));
 }
 
-bool Animator::GetBool(std::string_view name) const {
-    const AnimatorParameter* p = Find(name);
-    if (!p) return false;
-    return p->type == Type::Int ? p->intValue != 0 : AsFloat(*p) != 0.0f;
-}
+bool Animator::GetBool(std::string_view name) const { return BoolAt(IndexOf(name)); }
 
 bool Animator::GetTrigger(std::string_view name) const { return GetBool(name); }
 
-bool Animator::ConsumeTrigger(std::string_view name) {
-    AnimatorParameter* p = FindMutable(name);
-    if (!p) return false;
-    if (p->type != Type::Trigger) return GetBool(name);
-    bool set = p->boolValue;
-    p->boolValue = false;
-    return set;
-}
+bool Animator::ConsumeTrigger(std::string_view name) { return ConsumeTriggerAt(IndexOf(name)); }
 
 FORGE_COMPONENT(Animator);
 

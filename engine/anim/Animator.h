@@ -65,6 +65,13 @@ public:
     bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
     const AnimatorParameter* Find(std::string_view name) const;
 
+    // The same reads by position in `parameters`, for callers that looked a name up once
+    // (AnimatorParameterIds); -1 stands for a name the list does not have and reads as unset.
+    int IndexOf(std::string_view name) const;
+    float FloatAt(int index) const;
+    bool BoolAt(int index) const;
+    bool ConsumeTriggerAt(int index);
+
     template <class V>
     void Reflect(V& v) {
         v("speed", speed);

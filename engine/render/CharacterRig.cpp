@@ -125,12 +125,13 @@ void CharacterRig::Pose(float dt) {
     bool isDead = false, isT = false;
     if (a) {
         dt *= std::max(a->speed, 0.0f);
-        x = a->GetFloat("X Direction");
-        y = a->GetFloat("Y Direction");
-        speed = std::max(a->GetFloat("Speed"), std::hypot(x, y));
-        isDead = a->GetBool("Dead");
-        isT = a->GetBool("Tpos");
-        if (a->ConsumeTrigger("jump")) hop = kHopSeconds;
+        const auto& id = parameterIds.For(*a);
+        x = a->FloatAt(id[kXDirection]);
+        y = a->FloatAt(id[kYDirection]);
+        speed = std::max(a->FloatAt(id[kSpeed]), std::hypot(x, y));
+        isDead = a->BoolAt(id[kDead]);
+        isT = a->BoolAt(id[kTpos]);
+        if (a->ConsumeTriggerAt(id[kJump])) hop = kHopSeconds;
     }
 
     // Ease between poses so that starting, stopping and falling never snap.

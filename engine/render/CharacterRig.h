@@ -1,11 +1,11 @@
 #pragma once
+#include "engine/anim/AnimatorParameterIds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace forge {
 
-class Animator;
 class SkinnedMeshRenderer;
 
 // A character about one unit tall built from primitives and posed in code: a capsule body, a
@@ -75,6 +75,10 @@ public:
 private:
     void FindOrBuildBones();
     void FillRenderer(SkinnedMeshRenderer& skin);
+
+    // The parameters a pose reads, in the order of `parameterIds`.
+    enum Parameter { kXDirection, kYDirection, kSpeed, kDead, kTpos, kJump };
+    AnimatorParameterIds<6> parameterIds{{"X Direction", "Y Direction", "Speed", "Dead", "Tpos", "jump"}};
 
     float phase = 0;
     float amount = 0;  // how much of the walk is shown, eased towards the speed

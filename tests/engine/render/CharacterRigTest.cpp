@@ -69,6 +69,26 @@ TEST_F(Rig, TheDeadLieFlatOnTheGround) {
     EXPECT_GT(Top(), 0.95f);
 }
 
+TEST_F(Rig, FollowsItsParametersWhenTheListIsRewrittenOrTheAnimatorReplaced) {
+    anim.SetFloat("Speed", 0);
+    anim.SetBool("Dead", false);
+    world.StepFrames(5);
+    // Same length, other order: the rig must still read "Dead" as Dead, not as Speed.
+    anim.parameters = {{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0}};
+    world.StepFrames(60);
+    EXPECT_NEAR(rig.DeadAmount(), 1.0f, 1e-5f);
+    EXPECT_EQ(rig.WalkPhase(), 0.0f);
+
+    // Another object's Animator takes over: its parameters drive the pose from then on.
+    Animator& other = world.CreateGameObject("Commander").AddComponent<Animator>();
+    rig.animator = Ref<Animator>(&other);
+    world.StepFrames(60);
+    EXPECT_NEAR(rig.DeadAmount(), 0.0f, 1e-5f);
+    other.SetFloat("Speed", 1);
+    world.StepFrames(10);
+    EXPECT_GT(rig.WalkPhase(), 0.0f);
+}
+
 TEST_F(Rig, TPoseHoldsTheArmsOutToTheSides) {
     anim.SetBool("Tpos", true);
     anim.SetFloat("Speed", 1);  // ignored while in the T pose
