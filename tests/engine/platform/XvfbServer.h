@@ -41,7 +41,10 @@ private:
                 dup2(devnull, STDOUT_FILENO);
             }
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            // -noreset: by default the server resets when its last client leaves, and on a loaded
+            // machine it was then found gone (its display pipe is closed on this side by then),
+            // so a test that closes its window and opens another had no display for the second.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -266,6 +266,59 @@ TEST_F(Drawing, WorldSpaceCanvasLiesInTheSceneAsTheCameraSeesIt) {
     EXPECT_TRUE(Where(Frame(), yellow).empty());
 }
 
+// A result screen over the level: whatever lies in the world (signs, price tags, a ring on the
+// ground) is drawn before every screen widget, so a panel covers it. Nearness, a screen canvas
+// ordered below zero and a label that turns up after the screen change nothing of that.
+TEST_F(Drawing, WorldLabelsAndWorldCanvasesAreDrawnBeforeEveryScreenWidget) {
+    forge::GameObject& cam = world.CreateGameObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<forge::Camera>();
+    cam.transform().SetPosition({0, 5, -10});
+    cam.transform().LookAt({0, 0, 0});
+
+    canvas->sortingOrder = -5;
+    forge::GameObject& panel = Widget("RewardBox", 0.5f, 0.5f, 0.9f, 0.6f);
+    panel.AddComponent<forge::Image>().color = {0.9f, 0.1f, 0.1f, 1};
+
+    forge::GameObject& holder = world.CreateGameObject("Ring");
+    holder.transform().SetEulerAngles({90, 0, 0});
+    holder.AddComponent<forge::ScreenRect>().Size({4, 4}, forge::ScreenUnit::Pixels);
+    holder.AddComponent<forge::Canvas>().renderMode = forge::CanvasMode::WorldSpace;
+    forge::GameObject& disc = world.CreateGameObject("Disc", &holder.transform());
+    disc.AddComponent<forge::ScreenRect>().Stretch();
+    disc.AddComponent<forge::Image>().color = {1, 0.9f, 0.1f, 1};
+
+    forge::GameObject& sign = world.CreateGameObject("Sign");
+    sign.transform().SetPosition({0, 2, -6});  // near the camera, in front of the panel's middle
+    auto& label = sign.AddComponent<forge::TextMesh>();
+    label.text = "LV 1";
+    label.color = {0.2f, 0.4f, 1.0f, 1};
+
+    auto isPanel = [](const Vertex& v) { return v.r == 230 && v.g == 26 && v.b == 26; };
+    auto isWorld = [](const Vertex& v) {
+        return (v.r == 51 && v.g == 102 && v.b == 255) || (v.r == 255 && v.g == 230 && v.b == 26);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "as placed" : "the label enabled again after the screen");
+        std::vector<Vertex> all = Frame();
+        size_t firstPanel = all.size(), lastWorld = 0, worldCount = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (isPanel(all[i])) firstPanel = std::min(firstPanel, i);
+            if (isWorld(all[i])) {
+                lastWorld = i;
+                ++worldCount;
+            }
+        }
+        ASSERT_LT(firstPanel, all.size());
+        ASSERT_GT(worldCount, 8u) << "both the label and the ring are drawn";
+        EXPECT_LT(lastWorld, firstPanel);
+        sign.SetActive(false);
+        panel.SetActive(false);
+        panel.SetActive(true);
+        sign.SetActive(true);
+    }
+}
+
 TEST_F(Drawing, TweensFadeAWidgetAndAWholeScreen) {
     forge::GameObject& screen = Widget("LoseScreen", 0.5f, 0.5f, 1, 1);
     auto& group = screen.AddComponent<forge::CanvasGroup>();

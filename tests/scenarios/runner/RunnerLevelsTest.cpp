@@ -203,16 +203,18 @@ Outcome Replay(const std::string& file) {
     return out;
 }
 
-TEST(RunnerRecordings, EachLevelIsWonAndLevelTwoLostFromTheMainMenuTheSameWayEveryTime) {
+TEST(RunnerRecordings, EachLevelIsWonAndLostFromTheMainMenuTheSameWayEveryTime) {
     struct Case {
         const char* file;
         bool won, lost;
         int money, level;
         const char* next;
     };
-    // Level 1 banks 66 parts; level 2 opens with a gift of 50, keeps 33 of its chain past the
-    // bars, or ends in a saw and is played again.
+    // Level 1 banks 66 parts, steering past its saw; run straight ahead from the tap, it ends
+    // in that saw and is played again with nothing banked. Level 2 opens with a gift of 50,
+    // keeps 33 of its chain past the bars, or ends in a saw and is played again.
     for (Case c : {Case{"level1_win.rec", true, false, 660, 1, "Level2"},
+                   Case{"level1_lose.rec", false, true, 0, 0, "Level1"},
                    Case{"level2_win.rec", true, false, 660 + 50 + 330, 2, "Level1"},
                    Case{"level2_lose.rec", true, true, 660 + 50, 1, "Level2"}}) {
         Outcome a = Replay(c.file);
