@@ -48,7 +48,10 @@ void InputState::Apply(const InputEvent& e) {
     switch (e.type) {
         case InputEvent::Type::PointerDown:
             pointerPosition = e.position;
-            if (!pointerHeld) pointerDown = true;
+            if (!pointerHeld) {
+                pointerDown = true;
+                pointerDownPosition = e.position;
+            }
             pointerHeld = true;
             break;
         case InputEvent::Type::PointerMove: pointerPosition = e.position; break;

@@ -39,6 +39,9 @@ public:
     bool pointerHeld = false;
     bool pointerUp = false;    // went up this frame
     Vector2 pointerPosition{0, 0};
+    // Where the pointer last went down. A quick flick can go down and move within one frame;
+    // a press must start where the finger touched, not where the frame left it.
+    Vector2 pointerDownPosition{0, 0};
 
     bool KeyDown(Key k) const { return keysDown[Index(k)]; }
     bool KeyHeld(Key k) const { return keysHeld[Index(k)]; }

@@ -34,7 +34,7 @@ void PointerRouter::Route(const InputState& input, const std::vector<UIElement>&
     // Within one frame the pointer may have lifted and gone down again (a quick second tap),
     // or gone down and lifted (a tap): finish the old press before starting the new one.
     if (captured && input.pointerUp) Release(p);
-    if (input.pointerDown) Press(p, drawOrder);
+    if (input.pointerDown) Press(input.pointerDownPosition, drawOrder);
     if (captured && input.pointerUp && !input.pointerHeld) Release(p);
     if (captured && input.pointerHeld) Drag(p);
 }

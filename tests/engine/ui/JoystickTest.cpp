@@ -54,6 +54,18 @@ INSTANTIATE_TEST_SUITE_P(Drags, JoystickDrags,
                                            DragCase{"DiagonalBeyondTheRange", {200, -200}, {0.70710678f, -0.70710678f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A quick flick can touch and move within one frame: the ring must sit where the finger
+// touched, so the stick reads the flick instead of centring on where the frame ended.
+TEST_F(JoystickDrag, FlickWithinOneFrameReadsFromWhereTheFingerTouched) {
+    Script().Press(2, {120, 150}).Move(2, {180, 150}).Move(3, {200, 150});
+    world.StepFrames(2);
+    ASSERT_TRUE(stick->IsHeld());
+    EXPECT_NEAR(stick->Origin().x, 120, 1e-4f);
+    EXPECT_NEAR(stick->Horizontal(), 0.6f, 1e-4f);
+    world.Step();
+    EXPECT_NEAR(stick->Horizontal(), 0.8f, 1e-4f);
+}
+
 TEST_F(JoystickDrag, PressOutsideItsAreaLeavesItAlone) {
     Script().Press(2, At(0.5f, 0.8f)).Move(3, At(0.7f, 0.8f));
     world.StepFrames(3);
