@@ -23,6 +23,8 @@ expect 0 "$root/scripts/make-sounds" --help
 expect 2 "$root/scripts/fuzz" abc
 expect 2 "$root/scripts/fuzz" 0
 expect 2 "$root/scripts/fuzz" 1 2
+expect 2 env FUZZ_WORKERS=0 "$root/scripts/fuzz" 1
+expect 2 env FUZZ_WORKERS=many "$root/scripts/fuzz" 1
 expect 0 "$root/scripts/fuzz" --help
 expect 2 "$root/scripts/soak" 0
 expect 2 "$root/scripts/soak" -5
