@@ -331,17 +331,25 @@ double PrintPhases(const FrameProfile& profile, double total) {
     return total - static_cast<double>(profile.Total());
 }
 
+constexpr int kProfiledFrames = 60;
+
+// Nanoseconds `kProfiledFrames` frames of the scene take, with the World's phases in `profile`.
+template <class Scene>
+double ProfiledFrames(Scene& scene, FrameProfile& profile) {
+    scene.world.SetProfile(&profile);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kProfiledFrames; ++i) scene.Frame();
+    double total = Seconds(start) * 1e9;
+    scene.world.SetProfile(nullptr);
+    return total;
+}
+
 template <class Scene>
 void PrintProfile(const char* label, int count) {
     Scene scene(count);
     FrameProfile profile;
-    scene.world.SetProfile(&profile);
-    constexpr int kFrames = 60;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) scene.Frame();
-    double total = Seconds(start) * 1e9;
-    scene.world.SetProfile(nullptr);
-    std::printf("%s, %d: %.0f us per frame;", label, count, total / kFrames / 1e3);
+    const double total = ProfiledFrames(scene, profile);
+    std::printf("%s, %d: %.0f us per frame;", label, count, total / kProfiledFrames / 1e3);
     double outside = 100.0 * PrintPhases(profile, total) / total;
     if (outside >= 0.5) std::printf(" draw list and batching %.0f%%", outside);
     // The camera sees part of a big world; the poses of all are composed all the same.
@@ -354,14 +362,9 @@ void PrintProfile(const char* label, int count) {
 void PrintSoldiers(int count) {
     Soldiers scene(count);
     FrameProfile profile;
-    scene.world.SetProfile(&profile);
-    constexpr int kFrames = 60;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) scene.Frame();
-    double total = Seconds(start) * 1e9;
-    scene.world.SetProfile(nullptr);
+    const double total = ProfiledFrames(scene, profile);
     std::printf("armed soldiers (rig, hat, weapon, kinematic capsule), drawn and batched, %d: %.0f us per frame;", count,
-                total / kFrames / 1e3);
+                total / kProfiledFrames / 1e3);
     PrintPhases(profile, total);
     std::printf(" draw list %.0f%% batching %.0f%%\n", 100.0 * static_cast<double>(scene.listNs) / total,
                 100.0 * static_cast<double>(scene.batchNs) / total);

@@ -28,13 +28,9 @@
 #include "Ratios.h"
 #include "RawPoses.h"
 #include "RawShots.h"
-#include "apps/AppIdentity.h"
+#include "RecordedPlay.h"
 #include "engine/core/World.h"
-#include "engine/data/Content.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/SavedValues.h"
 #include "game/services/ObjectPooler.h"
 #include "game/squad/SoldierController.h"
 
@@ -46,33 +42,10 @@ constexpr double kQuarterFrameMs = 1000.0 / 60.0 / 4.0;
 
 // The level played from its main menu by the recorded win, stopped before frame `until`.
 std::unique_ptr<forge::World> PlayLevelThree(uint64_t until) {
-    std::string error;
-    auto recording = forge::InputRecording::Load(kRecording, tapforge::AppIdentity::kRecordingFormat, error);
-    if (!recording) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
-    auto world = std::make_unique<forge::World>(forge::WorldSettings{.seed = 7});
-    auto store = forge::KeyValueStore::OpenInMemory();
-    store->SetInt("Level", 2);
-    world->GetSystem<forge::SavedValues>().Use(std::move(store));
-    world->SetInputSource(std::make_unique<forge::ReplayInput>(*recording));
-    // The level templates are made at every main menu: the content outlives each world.
-    static forge::Content content{FORGE_CONTENT_DIR};
-    auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
-    if (!loaded) {
-        std::fprintf(stderr, "%s\n", loaded.error.c_str());
-        std::abort();
-    }
-    while (world->time().frameCount + 1 < until) world->Step();
-    return world;
+    return bench::PlayRecording(kRecording, "scenes/squad.json", 7, until - 1);
 }
 
-uint64_t LastFrame() {
-    std::string error;
-    auto recording = forge::InputRecording::Load(kRecording, tapforge::AppIdentity::kRecordingFormat, error);
-    return recording ? forge::ReplayInput(*recording).LastFrame() : 0;
-}
+uint64_t LastFrame() { return forge::ReplayInput(bench::LoadRecording(kRecording)).LastFrame(); }
 
 std::vector<forge::Transform*> ActiveCopies(const char* tag) {
     std::vector<forge::Transform*> out;

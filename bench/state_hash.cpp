@@ -16,16 +16,12 @@
 #include <string>
 
 #include "Ratios.h"
-#include "apps/AppIdentity.h"
+#include "RecordedPlay.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/FieldCopy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Content.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/SavedValues.h"
 
 namespace {
 
@@ -33,25 +29,7 @@ const std::string kRecording = std::string(FORGE_CONTENT_DIR) + "/../tests/repla
 constexpr uint64_t kFrame = 1500;  // soldiers of both squads and their bullets in play
 
 std::unique_ptr<forge::World> PlayLevelThree() {
-    std::string error;
-    auto recording = forge::InputRecording::Load(kRecording, tapforge::AppIdentity::kRecordingFormat, error);
-    if (!recording) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
-    auto world = std::make_unique<forge::World>(forge::WorldSettings{.seed = 1});
-    auto store = forge::KeyValueStore::OpenInMemory();
-    store->SetInt("Level", recording->startLevel.value_or(1) - 1);
-    world->GetSystem<forge::SavedValues>().Use(std::move(store));
-    world->SetInputSource(std::make_unique<forge::ReplayInput>(*recording));
-    static forge::Content content{FORGE_CONTENT_DIR};
-    auto loaded = forge::LoadScene(*world, content, "scenes/squad.json");
-    if (!loaded) {
-        std::fprintf(stderr, "%s\n", loaded.error.c_str());
-        std::abort();
-    }
-    while (world->time().frameCount < kFrame) world->Step();
-    return world;
+    return bench::PlayRecording(kRecording, "scenes/squad.json", 1, kFrame);
 }
 
 forge::World& Level() {
