@@ -16,6 +16,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/ObjectKind.h"
+#include "engine/physics/PairGraph.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -65,7 +66,9 @@ struct Fnv {
 PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<ContactDispatcher>(configuration.get());
-    auto tree = std::make_unique<btDbvtBroadphase>();
+    // Pairs kept with each object's partners: a step visits the pairs of awake objects only.
+    pairCache = std::make_unique<PairGraph>();
+    auto tree = std::make_unique<btDbvtBroadphase>(pairCache.get());
     // Moved objects find their new pairs in one tree-against-tree pass per step instead of one
     // tree query each as they move: with a thousand bullets in flight that is the larger part
     // of Bullet's step. Pairs are still complete before the narrow phase of the same step.

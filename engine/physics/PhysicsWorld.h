@@ -25,6 +25,7 @@ namespace forge {
 
 class Collider;
 class ContactDispatcher;
+class PairGraph;
 class ContactTracker;
 class Rigidbody;
 
@@ -147,6 +148,7 @@ private:
     World& world;
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<ContactDispatcher> dispatcher;
+    std::unique_ptr<PairGraph> pairCache;  // outlives the broadphase, which does not own it
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
