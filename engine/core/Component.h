@@ -27,6 +27,8 @@ enum HookBits : uint32_t {
     // A component with none of these has nothing to wait for between its first enable and
     // its first frame: it counts as started at once and never joins the start queue.
     kHookNeedsStart = kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
+    // Hooks with a per-hook list of the World's: a class with none never joins or leaves one.
+    kHookListed = kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
 };
 enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
 
@@ -87,7 +89,7 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
 
-    // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listState.
+    // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listBits.
     GameObject* owner = nullptr;
     Transform* ownTransform = nullptr;  // the owner's, which it keeps for life
     const ComponentType* type = nullptr;
@@ -95,12 +97,20 @@ private:
     uint32_t firstRoutine = 0;  // head of the scheduler's list of routines this component owns
     uint32_t invokeCount = 0;
     uint32_t invokeEpoch = 0;   // bumped by CancelInvoke so calls already due are dropped too
-    // Per hook list: 0 = absent, 1 = listed and called, 2 = listed but to be dropped.
-    uint8_t listState[static_cast<int>(HookList::Count)] = {0, 0, 0};
+    // Per hook list, two bits each: 0 = absent, 1 = listed and called, 2 = listed but to be
+    // dropped.
+    uint8_t listBits = 0;
+    uint8_t ListState(int list) const { return static_cast<uint8_t>((listBits >> (2 * list)) & 3u); }
+    void SetListState(int list, uint8_t state) {
+        listBits = static_cast<uint8_t>((listBits & ~(3u << (2 * list))) | (unsigned(state) << (2 * list)));
+    }
+    // OnEnable has run and OnDisable has not since. A byte of its own, not a bit beside the
+    // others: switching a pooled copy writes it for every object without waiting to read the
+    // line it sits on.
+    bool live = false;
     bool enabledSelf : 1 = true;
     bool awoken : 1 = false;
     bool started : 1 = false;
-    bool live : 1 = false;  // OnEnable has run and OnDisable has not since
     bool startQueued : 1 = false;
     bool destroyQueued : 1 = false;
     bool destroyed : 1 = false;

@@ -22,6 +22,7 @@ struct ActivationPlan {
     std::vector<GameObject*> nodes;
     std::vector<Transform*> transforms;  // of `nodes`, index for index
     std::vector<Component*> components;
+    int pins = 0;  // activations now walking it: it is not refilled under them
 };
 
 // A scene object: a name, a tag, a layer, an active switch, a Transform and the components it

@@ -165,25 +165,47 @@ void World::RefreshComponent(Component& c) {
         if (c.destroyed) return;
     }
     bool want = c.enabledSelf && g.activeInHierarchy && c.awoken;
-    if (want && !c.live) {
-        c.live = true;
-        if (c.started) AddToHooks(c);
-        JoinEvents(c);
-        c.OnEnable();
-        if (c.live && !c.started && !c.startQueued) {
-            if (c.type->hooks & kHookNeedsStart) {
-                c.startQueued = true;
-                startQueue.emplace_back(&c);
-            } else {
-                c.started = true;  // renderers, colliders and the like: pooled copies go in and out freely
-            }
-        }
-    } else if (!want && c.live) {
-        c.live = false;
-        RemoveFromHooks(c);
-        c.OnDisable();
-        LeaveEvents(c);
+    if (want && !c.live)
+        GoLive(c);
+    else if (!want && c.live)
+        LeaveLive(c);
+}
+
+inline void World::SwitchKnown(Component& c, bool ownerActive) {
+    if (c.destroyed) return;
+    if (!c.awoken) {
+        RefreshComponent(c);  // its first time in play: Awake comes first
+        return;
     }
+    const bool want = ownerActive && c.enabledSelf;
+    if (want == c.live) return;
+    if (want)
+        GoLive(c);
+    else
+        LeaveLive(c);
+}
+
+void World::GoLive(Component& c) {
+    const ComponentType& type = *c.type;
+    c.live = true;
+    if (c.started && (type.hooks & kHookListed)) AddToHooks(c);
+    if (!type.listens.empty()) JoinEvents(c);
+    c.OnEnable();
+    if (c.live && !c.started && !c.startQueued) {
+        if (type.hooks & kHookNeedsStart) {
+            c.startQueued = true;
+            startQueue.emplace_back(&c);
+        } else {
+            c.started = true;  // renderers, colliders and the like: pooled copies go in and out freely
+        }
+    }
+}
+
+void World::LeaveLive(Component& c) {
+    c.live = false;
+    if (c.type->hooks & kHookListed) RemoveFromHooks(c);
+    c.OnDisable();
+    if (!c.type->listens.empty()) LeaveEvents(c);
 }
 
 void World::RefreshActive(GameObject& root) {
@@ -191,53 +213,77 @@ void World::RefreshActive(GameObject& root) {
     GameObject* parent = root.Parent();
     bool rootNow = root.activeSelfFlag && (!parent || parent->activeInHierarchy);
     if (rootNow == root.activeInHierarchy) return;
+    // Tells an activation further out that a handler changed the tree's state under it.
+    const uint64_t epoch = ++activationEpoch;
+    const size_t depth = activationDepth++;
 
-    // Scratch lists are kept between calls (one set per nesting level, as a handler may
-    // activate something else), so pooled copies go in and out of play without allocating.
-    // Handlers run over the scratch copy: they may change the tree and so the root's plan.
-    if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
-    ActivationScratch& s = *activationScratch[activationDepth++];
-    s.changed.clear();
-    s.components.clear();
+    // The lists the handlers run over must not change under them, though a handler may change
+    // the tree and so the root's plan: a plan in use is pinned (a new walk makes a new plan and
+    // retires the pinned one), and a fresh walk fills scratch lists kept per nesting level, so
+    // pooled copies go in and out of play without allocating or copying.
+    ActivationPlan* pinned = nullptr;
+    GameObject* const* changed;
+    size_t changedCount;
+    Component* const* comps;
+    size_t compCount;
     if (root.plan && !root.planStale) {
         // The tree is as it was when the plan was made, and every object in it followed the
         // root's state then, as each does now: all of them change, none else does.
-        const ActivationPlan& plan = *root.plan;
-        s.changed.assign(plan.nodes.begin(), plan.nodes.end());
-        s.components.assign(plan.components.begin(), plan.components.end());
+        pinned = root.plan.get();
+        ++pinned->pins;
+        changed = pinned->nodes.data();
+        changedCount = pinned->nodes.size();
+        comps = pinned->components.data();
+        compCount = pinned->components.size();
         // Addresses come from the plan, not from the tree, so every load can be asked for
         // before the first is used: a copy's objects then arrive together, not one by one.
-        const size_t n = plan.nodes.size();
-        for (size_t i = 0; i < n; ++i) {
-            __builtin_prefetch(plan.nodes[i], 1);
-            __builtin_prefetch(plan.transforms[i], 1);
+        Transform* const* transforms = pinned->transforms.data();
+        for (size_t i = 0; i < changedCount; ++i) {
+            __builtin_prefetch(changed[i], 1);
+            __builtin_prefetch(transforms[i], 1);
         }
-        for (Component* c : plan.components) __builtin_prefetch(c, 1);
-        for (size_t i = 0; i < n; ++i) {
-            plan.nodes[i]->activeInHierarchy = rootNow;
-            plan.transforms[i]->live = rootNow;
+        for (size_t i = 0; i < compCount; ++i) __builtin_prefetch(comps[i], 1);
+        // Plain byte stores, read nowhere on the way: none waits for its line to arrive.
+        for (size_t i = 0; i < changedCount; ++i) {
+            changed[i]->activeInHierarchy = rootNow;
+            transforms[i]->live = rootNow;
         }
     } else {
+        if (depth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
+        ActivationScratch& s = *activationScratch[depth];
+        s.changed.clear();
+        s.components.clear();
         CollectActivation(root, rootNow, s);
+        changed = s.changed.data();
+        changedCount = s.changed.size();
+        comps = s.components.data();
+        compCount = s.components.size();
     }
 
+    // Every listed component's object has just taken the root's new state, so the components
+    // are switched without visiting their objects again, until a handler switches something
+    // itself: from then on each one asks its object, as the handler may have changed it.
     bool routines = false;
-    for (size_t i = 0; i < s.components.size(); ++i) {
-        if (i + kActivationAhead < s.components.size()) __builtin_prefetch(s.components[i + kActivationAhead]);
-        Component& c = *s.components[i];
-        RefreshComponent(c);
+    for (size_t i = 0; i < compCount; ++i) {
+        if (i + kActivationAhead < compCount) __builtin_prefetch(comps[i + kActivationAhead]);
+        Component& c = *comps[i];
+        if (activationEpoch == epoch) [[likely]]
+            SwitchKnown(c, rootNow);
+        else
+            RefreshComponent(c);
         routines = routines || c.firstRoutine;
     }
     // Deactivating an object stops the routines of its components.
     if (routines) {
-        for (size_t i = 0; i < s.changed.size(); ++i) {
-            GameObject* g = s.changed[i];
+        for (size_t i = 0; i < changedCount; ++i) {
+            GameObject* g = changed[i];
             if (g->activeInHierarchy) continue;
             for (auto& c : g->components)
                 if (c->firstRoutine) scheduler.StopAllOf(*c);
         }
     }
-    --activationDepth;
+    if (pinned) --pinned->pins;
+    if (--activationDepth == 0 && !retiredPlans.empty()) retiredPlans.clear();
 }
 
 void World::CollectActivation(GameObject& root, bool rootNow, ActivationScratch& s) {
@@ -279,6 +325,9 @@ void World::CollectActivation(GameObject& root, bool rootNow, ActivationScratch&
     }
     // A lone object has nothing to walk; a tree keeps what was found for its next switch.
     if (reusable && s.changed.size() > 1) {
+        // A plan that an activation further out is still walking stays as it is until that
+        // walk ends.
+        if (root.plan && root.plan->pins > 0) retiredPlans.push_back(std::move(root.plan));
         if (!root.plan) root.plan = std::make_unique<ActivationPlan>();
         root.plan->nodes.assign(s.changed.begin(), s.changed.end());
         root.plan->transforms.clear();
@@ -536,10 +585,10 @@ GameObject* World::Find(const std::string& nameOrPath) const {
 void World::AddToHooks(Component& c) {
     for (int i = 0; i < kHookListCount; ++i) {
         if (!(c.type->hooks & kHookBit[i])) continue;
-        if (c.listState[i] == 2) {
-            c.listState[i] = 1;  // still in the list at its place
-        } else if (c.listState[i] == 0) {
-            c.listState[i] = 1;
+        if (c.ListState(i) == 2) {
+            c.SetListState(i, 1);  // still in the list at its place
+        } else if (c.ListState(i) == 0) {
+            c.SetListState(i, 1);
             hookLists[i].pending.push_back(&c);
         }
     }
@@ -547,8 +596,8 @@ void World::AddToHooks(Component& c) {
 
 void World::RemoveFromHooks(Component& c) {
     for (int i = 0; i < kHookListCount; ++i) {
-        if (c.listState[i] == 1) {
-            c.listState[i] = 2;
+        if (c.ListState(i) == 1) {
+            c.SetListState(i, 2);
             hooksNeedPurge = true;
         }
     }
@@ -559,8 +608,8 @@ void World::PurgeHooks() {
     hooksNeedPurge = false;
     for (int i = 0; i < kHookListCount; ++i) {
         auto drop = [i](Component* c) {
-            if (c->listState[i] != 2) return false;
-            c->listState[i] = 0;
+            if (c->ListState(i) != 2) return false;
+            c->SetListState(i, 0);
             return true;
         };
         std::erase_if(hookLists[i].items, drop);
@@ -573,8 +622,8 @@ void World::MergePending(HookListData& list, int index) {
     std::vector<Component*> add;
     add.swap(list.pending);
     std::erase_if(add, [index](Component* c) {
-        if (c->listState[index] == 2) {
-            c->listState[index] = 0;
+        if (c->ListState(index) == 2) {
+            c->SetListState(index, 0);
             return true;
         }
         return false;
@@ -604,7 +653,7 @@ void World::RunHook(HookList which, Call call) {
     for (; read < count; ++read) {
         if (read + kAhead < count) __builtin_prefetch(items[read + kAhead]);
         Component* c = items[read];
-        if (c->listState[index] != 1) [[unlikely]]
+        if (c->ListState(index) != 1) [[unlikely]]
             break;
         call(c);
     }
@@ -612,8 +661,8 @@ void World::RunHook(HookList which, Call call) {
     size_t write = read;
     for (; read < count; ++read) {
         Component* c = items[read];
-        if (c->listState[index] != 1) {
-            c->listState[index] = 0;
+        if (c->ListState(index) != 1) {
+            c->SetListState(index, 0);
             continue;
         }
         items[write++] = c;

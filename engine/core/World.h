@@ -183,6 +183,12 @@ private:
     GameObject& NewObject(std::string name, Transform* parent, bool constructing, bool active);
     void RefreshActive(GameObject& root);
     void RefreshComponent(Component& c);
+    // RefreshComponent for a component whose object's state is known to be `ownerActive`
+    // and which is not under construction: the object is not read.
+    void SwitchKnown(Component& c, bool ownerActive);
+    // Into play (hook lists, events, OnEnable, the start queue) and out of it.
+    void GoLive(Component& c);
+    void LeaveLive(Component& c);
     // Subscribes / unsubscribes the class-wide events the component's class listens to.
     void JoinEvents(Component& c);
     void LeaveEvents(Component& c);
@@ -230,7 +236,9 @@ private:
     // when it can serve again.
     void CollectActivation(GameObject& root, bool rootNow, ActivationScratch& s);
     std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
+    std::vector<std::unique_ptr<ActivationPlan>> retiredPlans;  // pinned when replaced
     size_t activationDepth = 0;
+    uint64_t activationEpoch = 0;  // bumped by every activation that changes something
     std::vector<Ref<GameObject>> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
     bool hooksNeedPurge = false;

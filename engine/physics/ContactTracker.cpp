@@ -207,6 +207,7 @@ void ContactTracker::Merge() {
 
 void ContactTracker::Diff() {
     std::erase_if(active, [](const Pair& p) { return p.dead; });
+    bySecondValid = false;
     next.clear();
     events.clear();
     auto enter = [&](const Found& f) {
@@ -274,6 +275,7 @@ void ContactTracker::Diff() {
         }
     }
     active.swap(next);
+    bySecondValid = false;
 }
 
 // What a contact call reads of one side, in the order it needs it: the collider, then its
@@ -343,29 +345,51 @@ void ContactTracker::Dispatch() {
     events.clear();
 }
 
+void ContactTracker::IndexBySecond() {
+    if (bySecondValid) return;
+    bySecond.resize(active.size());
+    for (size_t i = 0; i < active.size(); ++i) bySecond[i] = static_cast<uint32_t>(i);
+    // By the second collider, and within one collider in the order of `active`.
+    std::sort(bySecond.begin(), bySecond.end(), [this](uint32_t x, uint32_t y) {
+        return active[x].kb != active[y].kb ? active[x].kb < active[y].kb : x < y;
+    });
+    bySecondValid = true;
+}
+
 void ContactTracker::EndContactsOf(Collider& collider) {
     if (collider.contactCount == 0) return;
-    struct Ended {
-        Ref<Collider> a, b;
-        bool trigger, enteredA, enteredB;
-    };
-    std::vector<Ended> ended;
-    // Marked, not erased: a dispatch in progress holds indices into `active`.
-    for (Pair& p : active) {
-        if (p.dead || (p.a != &collider && p.b != &collider)) continue;
+    // The pairs of one collider, in the order of `active`: those where it is the second side
+    // (their first side was made before it) come before those where it is the first. Both are
+    // found by search, so a burst of bullets hiding in one step, or a big destroy, does not
+    // walk every contact once per collider.
+    const uint64_t key = collider.CreationIndex();
+    IndexBySecond();
+    // Marked, not erased: a dispatch in progress holds indices into `active`. A callback may
+    // end more contacts (and come back here) while these exits are delivered: each call keeps
+    // its own stretch of `ended`.
+    const size_t from = ended.size();
+    auto end = [&](Pair& p) {
+        if (p.dead || (p.a != &collider && p.b != &collider)) return;
         p.dead = true;
         --p.a->contactCount;
         --p.b->contactCount;
         --activeCount;
         if (p.enteredA || p.enteredB) ended.push_back(Ended{p.a, p.b, p.trigger, p.enteredA, p.enteredB});
-    }
-    for (const Ended& e : ended) {
+    };
+    auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
+                                   [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
+    for (; second != bySecond.end() && active[*second].kb == key; ++second) end(active[*second]);
+    auto first = std::lower_bound(active.begin(), active.end(), key, [](const Pair& p, uint64_t k) { return p.ka < k; });
+    for (; first != active.end() && first->ka == key; ++first) end(*first);
+    for (size_t i = from; i < ended.size(); ++i) {
+        const Ended e = ended[i];
         Collider* a = e.a.Get();
         Collider* b = e.b.Get();
         if (!a || !b) continue;
         if (e.enteredA) Deliver(Phase::Exit, e.trigger, *a, *b, nullptr, true, true);
         if (e.enteredB) Deliver(Phase::Exit, e.trigger, *b, *a, nullptr, false, true);
     }
+    ended.resize(from);
 }
 
 void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider& other, const Event* event, bool selfIsA,

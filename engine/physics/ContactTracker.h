@@ -76,6 +76,10 @@ private:
         bool enteredA, enteredB;  // enter delivered to that side
         bool dead;
     };
+    struct Ended {
+        Ref<Collider> a, b;
+        bool trigger, enteredA, enteredB;
+    };
     struct Event {
         Ref<Collider> a, b;
         uint32_t pair;  // index in `active` (enter and stay)
@@ -88,6 +92,8 @@ private:
         const Collider* hintB;
     };
 
+    // Builds `bySecond` if `active` changed since it was last built.
+    void IndexBySecond();
     void AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t k1, bool trigger, const RawPoint* point);
     void Merge();
     void Diff();
@@ -116,6 +122,10 @@ private:
     std::vector<Pair> active;            // sorted by (ka, kb); dead ones dropped at the next Collect
     std::vector<Pair> next;
     std::vector<Event> events;
+    // Indices into `active` sorted by the second collider, valid until `active` next changes.
+    std::vector<uint32_t> bySecond;
+    bool bySecondValid = false;
+    std::vector<Ended> ended;  // exits of EndContactsOf being delivered, one stretch per call
     std::vector<std::unique_ptr<Collision>> collisions;  // one per nesting depth of Deliver
     size_t collisionDepth = 0;
     uint32_t listenerEpoch = 1;

@@ -40,6 +40,7 @@ void ObjectPooler::AddElement(size_t index) {
         return;
     }
     PoolQueue queue;
+    queue.poolIndex = static_cast<int>(index);
     if (Pools[index].parentType == ParentType::Auto) {
         forge::GameObject& holder =
             world().CreateGameObject(tag + " Holder [" + std::to_string(Pools[index].size) + "]");
@@ -72,11 +73,10 @@ bool ObjectPooler::HasQueue(std::string_view tag) {
     return false;
 }
 
-forge::GameObject* ObjectPooler::Take(std::string_view tag, PoolQueue& queue) {
+forge::GameObject* ObjectPooler::Take(PoolQueue& queue) {
     size_t index = Pools.size();
-    auto idx = poolDictionaryindex.find(tag);
-    if (idx != poolDictionaryindex.end() && idx->second >= 0 && idx->second < static_cast<int>(Pools.size()))
-        index = static_cast<size_t>(idx->second);
+    if (queue.poolIndex >= 0 && queue.poolIndex < static_cast<int>(Pools.size()))
+        index = static_cast<size_t>(queue.poolIndex);
     const bool known = index < Pools.size();
     const bool expand = known && Pools[index].expansion == Expansion::Expand;
 
@@ -106,7 +106,7 @@ forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::V
         forge::Log("Pool With tage " + std::string(tag) + " doen't exist");
         return nullptr;
     }
-    forge::GameObject* copy = Take(tag, it->second);
+    forge::GameObject* copy = Take(it->second);
     if (!copy) return nullptr;
     // Activated first: its own enable handlers see its previous place and parent.
     copy->SetActive(true);
@@ -141,7 +141,7 @@ forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, forge::Transfo
 forge::GameObject* ObjectPooler::InstantiatUI(std::string_view tag, const forge::Vector3& position) {
     auto it = poolDictionary.find(tag);
     if (it == poolDictionary.end()) return nullptr;
-    forge::GameObject* copy = Take(tag, it->second);
+    forge::GameObject* copy = Take(it->second);
     if (!copy) return nullptr;
     copy->SetActive(true);
     forge::Camera* camera = forge::Camera::main();

@@ -87,7 +87,7 @@ private:
     forge::GameObject* InstantiatGo(size_t index, int i);
     forge::Routine InstantiatAfter();
     // The copy to hand out next, after the busy and destroyed rules; null when there is none.
-    forge::GameObject* Take(std::string_view tag, PoolQueue& queue);
+    forge::GameObject* Take(PoolQueue& queue);
     bool HasQueue(std::string_view tag);
 
     TagMap<PoolQueue> poolDictionary;

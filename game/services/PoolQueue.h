@@ -22,6 +22,10 @@ public:
     // The copies in hand-out order.
     std::vector<forge::Ref<forge::GameObject>> InOrder() const;
 
+    // The pool's index in the pool manager's list, beside its queue: a hand-out finds both
+    // with one look-up.
+    int poolIndex = -1;
+
 private:
     std::vector<forge::Ref<forge::GameObject>> items;
     size_t head = 0;

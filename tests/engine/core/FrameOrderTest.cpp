@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "Probe.h"
 
@@ -191,6 +192,98 @@ TEST_F(FrameOrder, SwitchingATreeFollowsEveryChangeMadeToItSinceTheLastSwitch) {
         EXPECT_EQ(enabled, change.enabled) << change.what;
     }
     EXPECT_TRUE(a1.isActiveAndEnabled()) << "moved out of the tree, it stays on with its new parent";
+}
+
+// Runs a callback once from its next OnEnable or OnDisable, to change a tree while the tree is
+// being switched.
+class SwitchHandler : public forge::Component {
+public:
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override { Fire(onEnable); }
+    void OnDisable() override { Fire(onDisable); }
+
+private:
+    static void Fire(std::function<void()>& f) {
+        if (!f) return;
+        auto once = std::move(f);
+        f = nullptr;
+        once();
+    }
+};
+
+// A handler may switch, move or grow the very tree that is being switched. Whatever it does,
+// every component ends in the state its object and its own switch give it, and hears its
+// OnEnable and OnDisable in turn, never one twice in a row.
+TEST_F(FrameOrder, HandlersThatChangeTheTreeMidSwitchLeaveEveryComponentInStep) {
+    struct Case {
+        const char* what;
+        bool onEnable;  // the handler runs while the root comes on (else while it goes off)
+        std::function<void(World&, GameObject& root, Probe& b, Probe& c)> act;
+    };
+    const Case cases[] = {
+        {"switches the root off", true, [](World&, GameObject& r, Probe&, Probe&) { r.SetActive(false); }},
+        {"switches the root off and on", true,
+         [](World&, GameObject& r, Probe&, Probe&) {
+             r.SetActive(false);
+             r.SetActive(true);
+         }},
+        {"grows the root, then switches it off and on", true,
+         [this](World& w, GameObject& r, Probe&, Probe&) {
+             Make(w, "d", &r.transform());
+             r.SetActive(false);
+             r.SetActive(true);
+         }},
+        {"switches a later child off", true, [](World&, GameObject&, Probe&, Probe& c) { c.gameObject().SetActive(false); }},
+        {"disables a later component", true, [](World&, GameObject&, Probe& b, Probe&) { b.SetEnabled(false); }},
+        {"moves a later child out", true,
+         [](World& w, GameObject&, Probe& b, Probe&) { b.transform().SetParent(&w.CreateGameObject("away").transform()); }},
+        {"switches the root on again", false, [](World&, GameObject& r, Probe&, Probe&) { r.SetActive(true); }},
+        {"moves a later child out while going off", false,
+         [](World& w, GameObject&, Probe& b, Probe&) { b.transform().SetParent(&w.CreateGameObject("away").transform()); }},
+        {"grows the root and switches it on again", false,
+         [this](World& w, GameObject& r, Probe&, Probe&) {
+             r.SetActive(true);
+             Make(w, "d", &r.transform());
+             r.SetActive(false);
+             r.SetActive(true);
+         }},
+    };
+    for (const Case& k : cases) {
+        World w;
+        Probe& root = Make(w, "root");
+        GameObject& a = w.CreateGameObject("a", &root.transform());
+        auto& handler = a.AddComponent<SwitchHandler>();
+        Probe& b = Make(w, "b", &root.transform());
+        Probe& c = Make(w, "c", &root.transform());
+        // One switch off and on first, so the second runs from what the first found.
+        root.gameObject().SetActive(false);
+        root.gameObject().SetActive(true);
+        if (k.onEnable) root.gameObject().SetActive(false);
+        Take();
+        auto act = [&, &k = k] { k.act(w, root.gameObject(), b, c); };
+        (k.onEnable ? handler.onEnable : handler.onDisable) = act;
+        root.gameObject().SetActive(k.onEnable);
+
+        std::map<std::string, bool> on;  // by label: what its last hook said
+        for (const std::string& line : Take()) {
+            const size_t dot = line.find('.');
+            const std::string label = line.substr(0, dot), hook = line.substr(dot + 1);
+            if (hook != "OnEnable" && hook != "OnDisable") continue;
+            const bool enable = hook == "OnEnable";
+            if (on.count(label)) {
+                EXPECT_NE(on[label], enable) << k.what << ": " << line << " twice in a row";
+            }
+            on[label] = enable;
+        }
+        for (auto* p : w.FindObjectsOfType<Probe>(true)) {
+            const bool should = p->enabled() && p->gameObject().ActiveInHierarchy();
+            EXPECT_EQ(p->isActiveAndEnabled(), should) << k.what << ": " << p->label;
+            if (on.count(p->label)) {
+                EXPECT_EQ(on[p->label], should) << k.what << ": " << p->label << "'s last hook";
+            }
+        }
+        EXPECT_EQ(handler.isActiveAndEnabled(), a.ActiveInHierarchy()) << k.what;
+    }
 }
 
 TEST_F(FrameOrder, AwakeWaitsForFirstActivationAndStartForEnabling) {

@@ -357,6 +357,45 @@ TEST(ContactOrder, CallsFollowTheCollidersCreationOrder) {
                                                  "Sensor TriggerEnter Box4"}));
 }
 
+// A collider leaving ends its own contacts, those with colliders made before it and those made
+// after it alike, in creation order, and no other collider's.
+TEST(ContactOrder, ALeavingColliderEndsOnlyItsOwnContactsInCreationOrder) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    auto box = [&](const std::string& name, float x) {
+        GameObject& g = world.CreateGameObject(name);
+        g.transform().SetPosition({x, 0, 0});
+        g.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+    };
+    auto sensor = [&](const std::string& name) -> BoxCollider& {
+        GameObject& g = world.CreateGameObject(name);
+        auto& c = g.AddComponent<BoxCollider>();
+        c.SetSize({20, 2, 2});
+        c.SetIsTrigger(true);
+        g.AddComponent<ContactLog>().journal = &journal;
+        return c;
+    };
+    box("Box0", 3);
+    box("Box1", -2);
+    box("Box2", 1);
+    BoxCollider& leaving = sensor("Sensor");
+    box("Box3", -4);
+    box("Box4", 0);
+    sensor("Watcher");
+    world.StepFrames(1);
+    journal.clear();
+    leaving.SetEnabled(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Sensor TriggerExit Box0", "Sensor TriggerExit Box1",
+                                                 "Sensor TriggerExit Box2", "Sensor TriggerExit Box3",
+                                                 "Sensor TriggerExit Box4", "Sensor TriggerExit Watcher",
+                                                 "Watcher TriggerExit Sensor"}));
+    journal.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Watcher TriggerStay Box0", "Watcher TriggerStay Box1",
+                                                 "Watcher TriggerStay Box2", "Watcher TriggerStay Box3",
+                                                 "Watcher TriggerStay Box4"}));
+}
+
 // Shapes that only touch (zero penetration) overlap, and go on overlapping while one slides
 // along the other: no enter/exit flicker from rounding.
 TEST(ContactOrder, TouchingWithoutPenetrationCountsAndDoesNotFlicker) {
