@@ -14,6 +14,10 @@ namespace {
 constexpr float kFadeHeight = 6.0f;
 // Lifts the disc off the ground so it never flickers into it.
 constexpr float kLift = 0.01f;
+// Depth below the ground at which a shadow has faded out: a character sinking into water (or
+// falling through a hole) is under the surface the disc lies on, and a disc left on the surface
+// would float there over nothing.
+constexpr float kSinkFadeDepth = 0.3f;
 }  // namespace
 
 void BlobShadow::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
@@ -22,7 +26,8 @@ void BlobShadow::OnDisable() { world().GetSystem<RenderSystem>().Unregister(*thi
 bool BlobShadow::Disc(Vector3& center, float& currentRadius, float& currentOpacity) const {
     Vector3 p = transform().position() + offset;
     float height = std::max(p.y - groundHeight, 0.0f);
-    float fade = 1.0f - std::min(height / kFadeHeight, 1.0f);
+    float sunk = std::max(groundHeight - p.y, 0.0f);
+    float fade = (1.0f - std::min(height / kFadeHeight, 1.0f)) * (1.0f - std::min(sunk / kSinkFadeDepth, 1.0f));
     if (fade <= 0 || opacity <= 0 || radius <= 0) return false;
     center = {p.x, groundHeight + kLift, p.z};
     currentRadius = radius * (0.6f + 0.4f * fade);

@@ -6,7 +6,7 @@ namespace forge {
 
 // A soft dark disc on the ground under a character or a stack, so it reads as standing on the
 // ground. The disc lies at world height `groundHeight` under the object and fades and shrinks a
-// little as the object rises above it. It is drawn after the opaque scene, over the ground,
+// little as the object rises above it; it fades out quickly as the object sinks below it. It is drawn after the opaque scene, over the ground,
 // and hidden behind anything standing in front of it.
 class BlobShadow : public Component {
 public:

@@ -21,6 +21,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldCover.h"
 #include "engine/ui/TextMesh.h"
 
 namespace forge {
@@ -123,6 +124,13 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
         pressTransforms[i] = m;
     }
 
+    // A shown screen that covers the world hides the world's labels and canvases with it.
+    bool worldCovered = false;
+    for (const UIElement& e : drawOrder)
+        if (e.alpha > 0.0f && e.canvas->renderMode == CanvasMode::ScreenSpace)
+            if (const WorldCover* cover = e.transform->gameObject().GetComponent<WorldCover>(); cover && cover->enabled())
+                worldCovered = true;
+
     // Canvases as runs of the draw order.
     struct Run {
         size_t begin, end;
@@ -136,13 +144,13 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
         const Canvas* c = drawOrder[i].canvas;
         if (c->renderMode == CanvasMode::ScreenSpace) {
             screenRuns.push_back({i, j, 0, nullptr});
-        } else if (target.camera) {
+        } else if (target.camera && !worldCovered) {
             float depth = target.camera->WorldToScreenPoint(c->transform().position()).z;
             worldRuns.push_back({i, j, depth, nullptr});
         }
         i = j;
     }
-    if (target.camera)
+    if (target.camera && !worldCovered)
         for (const TextMesh* label : labels) {
             float depth = target.camera->WorldToScreenPoint(label->transform().position()).z;
             worldRuns.push_back({0, 0, depth, label});

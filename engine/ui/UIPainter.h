@@ -34,7 +34,8 @@ struct PaintTarget {
 };
 
 // Turns a frame's widgets into Dear ImGui draw-list geometry: world labels and world-space
-// canvases first (far to near), then screen canvases in draw order. Screen points are pixels
+// canvases first (far to near; none while a shown screen object has a WorldCover), then
+// screen canvases in draw order. Screen points are pixels
 // with the origin bottom-left; the painter flips them into ImGui's top-left space.
 class UIPainter {
 public:

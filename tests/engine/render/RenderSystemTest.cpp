@@ -121,6 +121,22 @@ TEST_F(Scene, ABlobShadowLiesOnTheGroundUnderItsObjectAndFadesWithHeight) {
     EXPECT_LT(highRadius, r);
     shadow.transform().SetPosition({2, 30, 6});
     EXPECT_FALSE(shadow.Disc(c, highRadius, highOpacity));
+
+    // Sinking into water: a touch below the ground still stands on it, under the surface there
+    // is nothing to shade.
+    float sinking = 0;
+    shadow.transform().SetPosition({2, -0.02f, 6});
+    ASSERT_TRUE(shadow.Disc(c, r, sinking));
+    EXPECT_GT(sinking, 0.8f * shadow.opacity);
+    EXPECT_NEAR(c.y, 0, 0.02f);
+    shadow.transform().SetPosition({2, -0.15f, 6});
+    ASSERT_TRUE(shadow.Disc(c, r, sinking));
+    EXPECT_LT(sinking, 0.6f * shadow.opacity);
+    shadow.transform().SetPosition({2, -1.5f, 6});
+    EXPECT_FALSE(shadow.Disc(c, r, sinking));
+    list = DrawList{};
+    system.BuildDrawList(camera, list);
+    EXPECT_TRUE(list.shadows.empty());
 }
 
 TEST_F(Scene, TheFirstEnabledLightLightsTheScene) {

@@ -13,6 +13,7 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TextMesh.h"
+#include "engine/ui/WorldCover.h"
 
 namespace uitest {
 namespace {
@@ -316,6 +317,63 @@ TEST_F(Drawing, WorldLabelsAndWorldCanvasesAreDrawnBeforeEveryScreenWidget) {
         panel.SetActive(false);
         panel.SetActive(true);
         sign.SetActive(true);
+    }
+}
+
+// A result screen marked as covering the world hides every world label and world canvas while it
+// shows, however near they are; hidden, switched off or faded out, it lets them show again.
+TEST_F(Drawing, AShownScreenThatCoversTheWorldHidesItsLabelsAndCanvases) {
+    forge::GameObject& cam = world.CreateGameObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<forge::Camera>();
+    cam.transform().SetPosition({0, 5, -10});
+    cam.transform().LookAt({0, 0, 0});
+
+    forge::GameObject& screen = Widget("WinScreen", 0.5f, 0.5f, 1, 1);
+    forge::GameObject& panel = Widget("Panel", 0.5f, 0.5f, 1, 1, &screen.transform());
+    panel.AddComponent<forge::Image>().color = {0.9f, 0.1f, 0.1f, 0.5f};
+    auto& cover = panel.AddComponent<forge::WorldCover>();
+    auto& group = screen.AddComponent<forge::CanvasGroup>();
+
+    forge::GameObject& holder = world.CreateGameObject("Ring");
+    holder.transform().SetEulerAngles({90, 0, 0});
+    holder.AddComponent<forge::ScreenRect>().Size({4, 4}, forge::ScreenUnit::Pixels);
+    holder.AddComponent<forge::Canvas>().renderMode = forge::CanvasMode::WorldSpace;
+    forge::GameObject& disc = world.CreateGameObject("Disc", &holder.transform());
+    disc.AddComponent<forge::ScreenRect>().Stretch();
+    disc.AddComponent<forge::Image>().color = {1, 0.9f, 0.1f, 1};
+    forge::GameObject& sign = world.CreateGameObject("Sign");
+    sign.transform().SetPosition({0, 2, -6});
+    auto& label = sign.AddComponent<forge::TextMesh>();
+    label.text = "LV 1";
+    label.color = {0.2f, 0.4f, 1.0f, 1};
+
+    auto isLabel = [](const Vertex& v) { return v.r == 51 && v.g == 102 && v.b == 255; };
+    auto isRing = [](const Vertex& v) { return v.r == 255 && v.g == 230 && v.b == 26; };
+    auto isPanel = [](const Vertex& v) { return v.r == 230 && v.g == 26 && v.b == 26; };
+    struct Case {
+        const char* what;
+        bool panelActive, coverEnabled;
+        float groupAlpha;
+        bool worldShown;
+    } cases[] = {
+        {"the screen shows", true, true, 1, false},
+        {"the screen fades in", true, true, 0.2f, false},
+        {"the screen is hidden", false, true, 1, true},
+        {"the cover is switched off", true, false, 1, true},
+        {"the screen has faded out", true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.SetActive(c.panelActive);
+        cover.SetEnabled(c.coverEnabled);
+        group.alpha = c.groupAlpha;
+        std::vector<Vertex> all = Frame();
+        EXPECT_EQ(!Where(all, isLabel).empty(), c.worldShown);
+        EXPECT_EQ(!Where(all, isRing).empty(), c.worldShown);
+        if (c.panelActive && c.groupAlpha > 0) {
+            EXPECT_FALSE(Where(all, isPanel).empty()) << "the screen itself draws";
+        }
     }
 }
 

@@ -1,0 +1,7 @@
+#include "engine/ui/WorldCover.h"
+
+namespace forge {
+
+FORGE_COMPONENT(WorldCover);
+
+}  // namespace forge
