@@ -125,8 +125,10 @@ Vector4 TweenSystem::Read(const TweenRecord& r) {
     return r.get ? r.get() : Vector4(0);
 }
 
-void TweenSystem::Write(const TweenRecord& r, const Vector4& v) {
-    if (!LinksAlive(r)) return;
+bool TweenSystem::LinksMayHaveBroken() const { return ObjectTable::Get().Removals() != removalsChecked; }
+
+void TweenSystem::Write(const TweenRecord& r, const Vector4& v) const {
+    if (LinksMayHaveBroken() && !LinksAlive(r)) return;
     if (IsTransformProperty(r.property)) {
         Transform* t = TransformOf(r);
         if (!t) return;
@@ -163,7 +165,7 @@ Vector4 TweenSystem::CurrentValue(const TweenRecord& r) {
     return ValueAt(r, EaseValue(r.ease, fraction));
 }
 
-void TweenSystem::WriteStart(const TweenRecord& r) { Write(r, r.start); }
+void TweenSystem::WriteStart(const TweenRecord& r) const { Write(r, r.start); }
 
 void TweenSystem::CaptureStart(TweenRecord& r) {
     r.start = Read(r);
@@ -465,25 +467,34 @@ size_t TweenSystem::ActiveCount() const {
 void TweenSystem::AfterUpdate() {
     const float scaled = world.time().deltaTime;
     const float unscaled = world.time().unscaledDeltaTime;
+    // Links are looked at only when some object went since they were last seen alive; a
+    // removal during the pass (a callback's) leaves the count different for the next look.
+    const uint64_t removals = ObjectTable::Get().Removals();
     // Tweens made during the pass (by completion callbacks) start moving next frame.
     const size_t n = order.size();
     for (size_t k = 0; k < n; ++k) {
         uint32_t i = order[k];
         TweenRecord& r = records[i];
         if (!r.alive) continue;
-        if (!LinksAlive(r)) {
+        if (LinksMayHaveBroken() && !LinksAlive(r)) {
             Release(i);  // silently: the target or owner is gone
             continue;
         }
         Advance(i, r.ignoreTimeScale ? unscaled : scaled);
     }
+    removalsChecked = removals;
     Recycle();
 }
 
 void TweenSystem::FrameEnd() {
-    // Objects destroyed this frame take their tweens with them now, not on the next pass.
-    for (uint32_t i : order)
-        if (records[i].alive && !LinksAlive(records[i])) Release(i);
+    // Objects destroyed this frame take their tweens with them now, not on the next pass. A
+    // frame in which nothing went has nothing to drop.
+    if (LinksMayHaveBroken()) {
+        const uint64_t removals = ObjectTable::Get().Removals();
+        for (uint32_t i : order)
+            if (records[i].alive && !LinksAlive(records[i])) Release(i);
+        removalsChecked = removals;
+    }
     Recycle();
 }
 

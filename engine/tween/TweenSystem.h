@@ -124,17 +124,22 @@ private:
 
     // Reading and writing the animated value.
     static Vector4 Read(const TweenRecord& r);
-    static void Write(const TweenRecord& r, const Vector4& value);
+    void Write(const TweenRecord& r, const Vector4& value) const;
     static Vector4 ValueAt(const TweenRecord& r, float easedFraction);
     static Vector4 CurrentValue(const TweenRecord& r);
-    static void WriteStart(const TweenRecord& r);
-    static void WriteEnd(const TweenRecord& r) { Write(r, r.end); }
+    void WriteStart(const TweenRecord& r) const;
+    void WriteEnd(const TweenRecord& r) const { Write(r, r.end); }
+    // Whether an object has gone since every live tween's target and owner were last seen
+    // alive. Links only break when objects go, so while this is false no tween needs a look.
+    bool LinksMayHaveBroken() const;
 
     World& world;
     // A deque: a tween's callbacks may start tweens while its own record is in use.
     FreeList<TweenRecord, std::deque<TweenRecord>> records;
     std::vector<uint32_t> order;        // live tweens in creation order
     std::vector<uint32_t> endedSlots;   // ended since the last pass; recycled after it
+    // The object table's removal count when every live tween's links were last checked.
+    uint64_t removalsChecked = 0;
 };
 
 }  // namespace forge

@@ -17,7 +17,7 @@ void NinjaDash::OnEnable() {
 
 void NinjaDash::LateUpdate() {
     forge::Animator* anim = Anim.Get();
-    if (anim && anim->GetTrigger("Ninja")) {
+    if (anim && anim->BoolAt(ninjaId.For(*anim)[0])) {
         anim->ResetTrigger("Ninja");
         left = DashSeconds;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorParameterIds.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -28,6 +29,8 @@ public:
 
 private:
     float left = 0;
+    // Every soldier of both squads looks at its trigger every frame: by position, not by name.
+    forge::AnimatorParameterIds<1> ninjaId{{"Ninja"}};
 };
 
 }  // namespace game

@@ -13,9 +13,11 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/services/AudioSystem.h"
+#include "game/services/FindComponent.h"
 #include "game/services/ObjectPooler.h"
 #include "game/squad/PlayerController.h"
 #include "game/squad/SoldierController.h"
@@ -29,7 +31,7 @@ namespace {
 
 SoldierController* SoldierOf(const forge::Ref<forge::GameObject>& go) {
     forge::GameObject* g = go.Get();
-    return g ? g->GetComponent<SoldierController>() : nullptr;
+    return g ? FindComponent<SoldierController>(*g) : nullptr;
 }
 
 // Bit for bit, so that a -0 replacing a 0 is still written: what the Animator holds must be
@@ -117,7 +119,7 @@ void PlayerManager::MakeSoldiers(int Count) {
         for (int i = 0; i < Count; ++i) {
             forge::GameObject* go = pool ? pool->Instantiat("Soldier", at, rotation, player) : nullptr;
             if (!go) continue;
-            if (SoldierController* s = go->GetComponent<SoldierController>()) {
+            if (SoldierController* s = FindComponent<SoldierController>(*go)) {
                 s->SetSoldierColor(material, true);
                 s->SetSoldierTag("Soldier");
                 s->_PlayerManager = this;
@@ -139,7 +141,7 @@ void PlayerManager::ShowLabel(const char* tag, const forge::Vector3& position, c
                               forge::Color color, bool ownColor) {
     ObjectPooler* pool = ObjectPooler::Instance.Get();
     forge::GameObject* label = pool ? pool->Instantiat(tag, position) : nullptr;
-    ShowScore* score = label ? label->GetComponent<ShowScore>() : nullptr;
+    ShowScore* score = label ? FindComponent<ShowScore>(*label) : nullptr;
     if (!score) return;
     if (ownColor)
         score->SetString(text);
@@ -205,7 +207,7 @@ SoldierController* PlayerManager::MemberAt(size_t i) {
     Member& m = members[i];
     SoldierController* s = m.soldier.Get();
     if (s && &s->gameObject() == go) return s;
-    s = go ? go->GetComponent<SoldierController>() : nullptr;
+    s = go ? FindComponent<SoldierController>(*go) : nullptr;
     m.soldier = s;
     return s;
 }
@@ -234,6 +236,16 @@ void PlayerManager::Raycasting() {
     if (!last || !leader) return;
     const float R = 0.9f * glm::length(last->transform().localPosition());
     const forge::Vector3 origin = leader->position();
+    // Every ray of this probe lies in one box: rim rays start at most 5.2 above the leader and
+    // reach 5 down, within R of it, and the look from above spans the 5 over it. With no water
+    // reaching into that box no ray can find any, so none is cast: over dry ground the squad
+    // costs no ray at all. A ray would have brought the physics world up to date first, and
+    // what it places now rather than at the next step shows in the play, so that still happens.
+    if (!water.MayReach(world(), origin + forge::Vector3(-R, -4.8f, -R), origin + forge::Vector3(R, 5.2f, R))) {
+        if (FloorMasks != 0) world().GetSystem<forge::PhysicsWorld>().Flush();
+        WalkingOnWater = false;
+        return;
+    }
     const float fromY = RimRayHeight(origin);
     bool found = false;
     for (int k = 0; static_cast<float>(k) < FallingRayDetectors; ++k) {
