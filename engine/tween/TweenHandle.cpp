@@ -159,11 +159,11 @@ TweenHandle TweenHandle::SetTarget(Object& target) {
 // ---- control ---------------------------------------------------------------------------------
 
 void TweenHandle::Pause() {
-    if (TweenRecord* r = Record()) r->playing = false;
+    if (Record()) system->SetPlaying(index, false);
 }
 
 void TweenHandle::Play() {
-    if (TweenRecord* r = Record()) r->playing = true;
+    if (Record()) system->SetPlaying(index, true);
 }
 
 void TweenHandle::PlayForward() {

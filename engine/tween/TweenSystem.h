@@ -81,6 +81,7 @@ public:
     void Kill(uint32_t index, bool complete);
     void PlayForward(uint32_t index);
     void PlayBackwards(uint32_t index);
+    void SetPlaying(uint32_t index, bool playing);
     // A new start value (From): the end is worked out again when relative, and the target is
     // put there at once.
     void SetStart(uint32_t index, const Vector4& start);
@@ -112,6 +113,8 @@ public:
 private:
     uint32_t Allocate();
     void Release(uint32_t index);
+    // Brings the tween's entry in `flags` up to date after its state changed.
+    void Mark(uint32_t index);
     void Recycle();
     static bool LinksAlive(const TweenRecord& r);
     static bool Matches(const TweenRecord& r, const Object& object);
@@ -138,6 +141,12 @@ private:
     FreeList<TweenRecord, std::deque<TweenRecord>> records;
     std::vector<uint32_t> order;        // live tweens in creation order
     std::vector<uint32_t> endedSlots;   // ended since the last pass; recycled after it
+    // Per record, beside the records: whether the tween moves (live, playing, not complete) and
+    // whether it ended and waits to be recycled. The per-frame pass reads these instead of the
+    // records, so a scene's many idle tweens (finished or paused animations kept for a replay)
+    // cost it a byte each.
+    static constexpr uint8_t kMoving = 1, kEnded = 2;
+    std::vector<uint8_t> flags;
     // The object table's removal count when every live tween's links were last checked.
     uint64_t removalsChecked = 0;
 };
