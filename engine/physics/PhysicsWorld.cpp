@@ -178,7 +178,9 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         dynamics->removeRigidBody(b.rb.get());
         b.inBullet = false;
     }
-    contacts->ListenersChanged();  // its solids are no longer its own
+    // Its solids are no longer its own, and its triggers follow it no more.
+    for (Collider* c : b.solids) contacts->PlacementChanged(*c);
+    for (Collider* c : b.attached) contacts->PlacementChanged(*c);
     // Its colliders go to the next body up or stand alone; the compound keeps pointing at
     // their shapes, but it is out of the world and rebuilt before it comes back.
     for (Collider* c : b.solids) {
@@ -311,7 +313,7 @@ void PhysicsWorld::Place(Collider& c) {
     c.syncedLayer = c.owner->layer();
     if (!c.shape) return;  // no volume: out of the world until it has one
 
-    contacts->ListenersChanged();
+    contacts->PlacementChanged(c);
     if (b && !c.trigger) {
         c.placement = Collider::Placement::Child;
         c.body = b;
@@ -351,7 +353,7 @@ void PhysicsWorld::Place(Collider& c) {
 
 void PhysicsWorld::Unplace(Collider& c) {
     // Whose body a collider belongs to decides who hears it.
-    if (c.placement != Collider::Placement::None) contacts->ListenersChanged();
+    if (c.placement != Collider::Placement::None) contacts->PlacementChanged(c);
     switch (c.placement) {
         case Collider::Placement::Alone:
             if (!c.trigger) WakeBodiesAround(*c.object);
