@@ -39,6 +39,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     stepping = true;
     leanIslands = false;
     moving.clear();
+    awake.clear();
     if (!wakesNoted) {
         const int n = m_collisionObjects.size();
         for (int i = 0; i < n; ++i) Visit(*m_collisionObjects[i], timeStep);
@@ -245,6 +246,7 @@ void DynamicsWorld::BuildIslands() {
     members.clear();
     manifolds.clear();
     stepBodies.clear();
+    restingBodies.clear();
     islands.clear();
     for (size_t s = 0; s < moving.size(); ++s) {
         btCollisionObject* seed = moving[s];
@@ -283,7 +285,11 @@ void DynamicsWorld::BuildIslands() {
             awakeIsland = awakeIsland || object->isActive();
             if (btRigidBody* body = btRigidBody::upcast(object)) stepBodies.push_back(body);
         }
-        if (!awakeIsland) continue;
+        if (!awakeIsland) {
+            for (size_t i = first; i < end; ++i)
+                if (btRigidBody* body = btRigidBody::upcast(members[i])) restingBodies.push_back(body);
+            continue;
+        }
         const size_t firstManifold = manifolds.size();
         CollectIslandManifolds(island, first);
         islands.push_back({first, end, firstManifold, manifolds.size()});
@@ -329,7 +335,9 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     }
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
     // Islands are solved together in batches of some size, as in the stock step: they share
-    // nothing, so a batch gives each the same result as alone.
+    // nothing, so a batch gives each the same result as alone. Islands without contacts are
+    // batched by their bodies as well, so that a batch's bodies stay in the cache until they
+    // are finished.
     const size_t batch = static_cast<size_t>(std::max(solverInfo.m_minimumSolverBatchSize, 0));
     batchBodies.clear();
     batchManifolds.clear();
@@ -338,9 +346,10 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
                            members.begin() + static_cast<std::ptrdiff_t>(island.endMember));
         batchManifolds.insert(batchManifolds.end(), manifolds.begin() + static_cast<std::ptrdiff_t>(island.firstManifold),
                               manifolds.begin() + static_cast<std::ptrdiff_t>(island.endManifold));
-        if (batch <= 1 || batchManifolds.size() > batch) SolveBatch(solverInfo);
+        if (batch <= 1 || batchManifolds.size() > batch || batchBodies.size() >= kBatchBodies) SolveBatch(solverInfo);
     }
     SolveBatch(solverInfo);
+    for (btRigidBody* body : restingBodies) Finish(*body, solverInfo.m_timeStep);
     m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
 }
 
@@ -349,6 +358,9 @@ void DynamicsWorld::SolveBatch(const btContactSolverInfo& solverInfo) {
     m_constraintSolver->solveGroup(batchBodies.data(), static_cast<int>(batchBodies.size()), batchManifolds.data(),
                                    static_cast<int>(batchManifolds.size()), nullptr, 0, solverInfo, m_debugDrawer,
                                    m_dispatcher1);
+    // The batch's bodies are still in the cache: they are finished now, not in walks of their own.
+    for (btCollisionObject* object : batchBodies)
+        if (btRigidBody* body = btRigidBody::upcast(object)) Finish(*body, solverInfo.m_timeStep);
     batchBodies.clear();
     batchManifolds.clear();
 }
@@ -358,10 +370,9 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         return;
     }
-    // Done body by body in updateActivationState, which the step calls next: one walk over the
-    // awake bodies instead of three (integration, activation, forces). Each of the three reads
-    // and writes its own body only, so doing them together changes nothing.
-    integrateStep = timeStep;
+    // Done body by body as each batch of islands is solved (Finish): integration, the change of
+    // activation and clearing forces each read and write one body only, so doing them together
+    // and before other islands are solved changes nothing.
 }
 
 namespace {
@@ -386,10 +397,28 @@ void UpdateActivation(btRigidBody& body, btScalar timeStep) {
 
 }  // namespace
 
+void DynamicsWorld::Finish(btRigidBody& body, btScalar timeStep) {
+    if (body.getCcdSquareMotionThreshold() != 0) {
+        btRigidBody* one = &body;
+        integrateTransformsInternal(&one, 1, timeStep);
+    } else {
+        // Bullet's integration of a body without a continuous-collision threshold.
+        body.setHitFraction(1);
+        if (body.isActive() && !body.isStaticOrKinematicObject()) {
+            btTransform predicted;
+            body.predictIntegratedTransform(timeStep, predicted);
+            body.proceedToTransform(predicted);
+        }
+    }
+    UpdateActivation(body, timeStep);
+    body.clearForces();
+    if (body.isActive()) awake.push_back(&body);
+}
+
 void DynamicsWorld::updateActivationState(btScalar timeStep) {
     // The last change of activation within a step: what is awake now stays so until the next.
-    awake.clear();
     if (!leanIslands) {
+        awake.clear();
         btDiscreteDynamicsWorld::updateActivationState(timeStep);
         const int n = m_nonStaticRigidBodies.size();
         for (int i = 0; i < n; ++i) {
@@ -399,25 +428,8 @@ void DynamicsWorld::updateActivationState(btScalar timeStep) {
         KeepAwakeForNextStep();
         return;
     }
-    // A body that slept through the step has nothing to change: its velocity was zeroed when it
-    // fell asleep, which happens in an island visited here. Every awake moving body is in an
-    // awake island; those of islands just fallen asleep are passed over by the integration.
-    btTransform predicted;
-    for (btRigidBody* body : stepBodies) {
-        if (body->getCcdSquareMotionThreshold() != 0) {
-            integrateTransformsInternal(&body, 1, integrateStep);
-        } else {
-            // Bullet's integration of a body without a continuous-collision threshold.
-            body->setHitFraction(1);
-            if (body->isActive() && !body->isStaticOrKinematicObject()) {
-                body->predictIntegratedTransform(integrateStep, predicted);
-                body->proceedToTransform(predicted);
-            }
-        }
-        UpdateActivation(*body, timeStep);
-        body->clearForces();
-        if (body->isActive()) awake.push_back(body);
-    }
+    // The moving bodies were finished with their islands. A body that slept through the step
+    // has nothing to change: its velocity was zeroed when it fell asleep, in an island visited.
     for (btCollisionObject* object : moving)
         if (object->isKinematicObject())
             if (btRigidBody* body = btRigidBody::upcast(object)) UpdateActivation(*body, timeStep);

@@ -78,6 +78,9 @@ private:
     void WakeTouchedByKinematic();
     void CollectIslandManifolds(int island, size_t firstMember);
     void SolveBatch(const btContactSolverInfo& solverInfo);
+    // Integrates a body solved in this step, changes its activation and clears its forces.
+    void Finish(btRigidBody& body, btScalar timeStep);
+    static constexpr size_t kBatchBodies = 128;
     bool Visited(const btCollisionObject& object) const { return object.getIslandTag() >= islandBase; }
     void Visit(btCollisionObject& object, btScalar timeStep);
     // The objects the next step starts from. Between steps an object's place in the list is
@@ -90,7 +93,6 @@ private:
     PairGraph* graph = nullptr;                // the broadphase's pair cache, if it is one
     btCollisionDispatcher* collisionDispatcher = nullptr;
     btScalar kinematicStep = 0;                // the step length saveKinematicState was called with
-    btScalar integrateStep = 0;                // and the one integrateTransforms was
     bool stepping = false;                     // between the walk and the end of the step
     bool leanIslands = false;                  // this step's islands were built here
 
@@ -100,7 +102,8 @@ private:
     std::vector<btCollisionObject*> moving;    // objects awake at the walk, in the world's order
     std::vector<btBroadphasePair*> pairs;      // pairs to dispatch, in the cache's order
     std::vector<btCollisionObject*> members;   // the awake islands' objects, island by island
-    std::vector<btRigidBody*> stepBodies;      // their rigid bodies, and awake kinematic ones
+    std::vector<btRigidBody*> stepBodies;      // their rigid bodies
+    std::vector<btRigidBody*> restingBodies;   // those of islands that fell asleep in the step
     std::vector<btPersistentManifold*> manifolds;  // the awake islands' contacts, island by island
     struct Island {
         size_t firstMember, endMember, firstManifold, endManifold;
