@@ -22,7 +22,7 @@ public:
         btCollisionObjectArray& objects = world.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
             btCollisionObject* o = objects[i];
-            if (o->getUserIndex() != forge::kAloneObject) continue;
+            if (forge::Kind(*o) != forge::kAloneObject) continue;
             auto* c = static_cast<forge::Collider*>(o->getUserPointer());
             forge::Transform* t = &c->transform();
             if (!wanted.count(t)) continue;

@@ -7,8 +7,9 @@
 //                        leaves out more of the bigger world (the profile prints how many).
 //   Scale_Falling/n      boxes falling apart from each other: bodies awake, no contacts.
 //   Scale_Resting/n      boxes resting in piles of four on a ground box: contacts every step.
-//   Resting_Raw/n        the same piles written directly on Bullet (same broadphase and world
-//                        settings, same shapes, masses and sleeping thresholds), stepped alone.
+//   Resting_Raw/n        the same piles written directly on Bullet (same broadphase, pair cache
+//                        and world settings, same shapes, masses and sleeping thresholds),
+//                        stepped alone.
 //   Falling_Raw/n        the falling boxes the same way.
 //   *_RawStock/n         both on Bullet's stock world instead of the engine's lean one.
 //   Level90k_Create      a level of 9 000 characters (90 001 objects) made under one root...
@@ -39,6 +40,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/PairGraph.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -213,7 +215,10 @@ template <Boxes kind, Stepper stepper>
 struct RawBoxes {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    // The engine's world finds the pairs of awake objects through its pair cache; the stock
+    // world keeps Bullet's own.
+    std::unique_ptr<PairGraph> pairCache = stepper == Stepper::Lean ? std::make_unique<PairGraph>() : nullptr;
+    btDbvtBroadphase broadphase{pairCache.get()};
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};

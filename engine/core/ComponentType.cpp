@@ -39,7 +39,18 @@ const char* DemangledName(const std::type_info& type) {
     return names.back()->c_str();
 }
 
+bool ComponentType::IsSlow(uint32_t query, bool answer) const {
+    if (query >= isA.size()) isA.resize(query + 1, 0);
+    isA[query] = answer ? 1 : 2;
+    return answer;
+}
+
 namespace detail {
+uint32_t NextTypeQuery() {
+    static uint32_t next = 0;
+    return next++;
+}
+
 std::string ShortTypeName(const std::type_info& info) {
     // "game::DynamicStack::Carrier" is known to data as "Carrier".
     std::string full = DemangledName(info);

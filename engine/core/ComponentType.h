@@ -24,7 +24,39 @@ struct ComponentType {
     uint32_t hooks = 0;
     // Class-wide events the class listens to while enabled (its static Listen), in order.
     std::vector<ListenEntry> listens;
+
+    // Whether a component of this class is a `T` (the class itself or one derived from it), as
+    // GetComponent<T> asks. The answer for a pair of classes never changes, so the class
+    // hierarchy is searched once per pair; after that a question is an array read.
+    template <class T>
+    bool Is(const Component& sample) const;
+
+private:
+    bool IsSlow(uint32_t query, bool answer) const;
+    // By query number (one per asked-for class): 0 = not asked yet, 1 = yes, 2 = no.
+    mutable std::vector<uint8_t> isA;
 };
+
+namespace detail {
+uint32_t NextTypeQuery();
+template <class T>
+uint32_t TypeQuery() {
+    static const uint32_t query = NextTypeQuery();
+    return query;
+}
+}  // namespace detail
+
+template <class T>
+bool ComponentType::Is(const Component& sample) const {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return true;  // Component itself, or one of its own bases
+    } else {
+        const uint32_t q = detail::TypeQuery<T>();
+        if (q < isA.size() && isA[q] != 0) [[likely]]
+            return isA[q] == 1;
+        return IsSlow(q, dynamic_cast<const T*>(&sample) != nullptr);
+    }
+}
 
 class ComponentRegistry {
 public:

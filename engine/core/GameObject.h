@@ -122,18 +122,38 @@ T& GameObject::AddComponent(Args&&... args) {
     return ref;
 }
 
+namespace detail {
+// Deduced, so that it is checked where Component is complete.
+template <class T, class C>
+bool ComponentIs(const C& c) {
+    return c.Type().template Is<T>(c);
+}
+}  // namespace detail
+
+// A component is checked against T through its class's record (every component's dynamic
+// class is the one it was made as), not by a dynamic_cast per component per call.
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        for (const auto& c : components)
+            if (detail::ComponentIs<T>(*c)) return static_cast<T*>(c.get());
+    } else {
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        for (const auto& c : components)
+            if (detail::ComponentIs<T>(*c)) out.push_back(static_cast<T*>(c.get()));
+    } else {
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
     return out;
 }
 

@@ -17,6 +17,7 @@ void ObjectTable::Add(Object* object, uint32_t& index, uint32_t& generation) {
 void ObjectTable::Remove(uint32_t index) {
     entries[index].object = nullptr;
     entries.Release(index);
+    ++removals;
 }
 
 }  // namespace forge

@@ -41,6 +41,9 @@ public:
         return e ? e->object : nullptr;
     }
     size_t LiveCount() const { return entries.LiveCount(); }
+    // How many objects have gone since the start: a holder of many Refs that saw all of them
+    // alive at some count knows they still are while the count stays the same.
+    uint64_t Removals() const { return removals; }
     // Asks the cache for a slot a loop will resolve soon (physics walks thousands of Refs).
     void Prefetch(uint32_t index) const {
         if (entries.Contains(index)) __builtin_prefetch(&entries[index]);
@@ -53,6 +56,7 @@ private:
 
     static ObjectTable instance;
     FreeList<Entry> entries{1};  // slot 0 is never used: a zero Ref is null
+    uint64_t removals = 0;
 };
 
 }  // namespace forge

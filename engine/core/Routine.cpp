@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/SlabAllocator.h"
 #include "engine/core/World.h"
 
 namespace forge {
@@ -14,6 +15,10 @@ RoutineScheduler* CurrentScheduler() {
     return w ? &w->Routines() : nullptr;
 }
 }  // namespace
+
+void* Routine::promise_type::operator new(size_t size) { return SlabAllocator::Get().Allocate(size); }
+
+void Routine::promise_type::operator delete(void* p, size_t size) { SlabAllocator::Get().Free(p, size); }
 
 void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     if (auto* s = CurrentScheduler()) s->OnFinished(h.promise().id);

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -30,6 +31,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from the engine's size-class slabs: a volley starts a routine per
+        // soldier, and each would otherwise be a trip through the general heap.
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size);
     };
     using Handle = std::coroutine_handle<promise_type>;
 

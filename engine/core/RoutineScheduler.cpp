@@ -221,8 +221,11 @@ void RoutineScheduler::ResumeEndOfFrame() { ResumeBatch(endOfFrame); }
 void RoutineScheduler::ResumeAfterUpdate() {
     const TimeState& t = world.time();
     uint64_t frame = t.frameCount;
-    std::vector<TimedEntry> due;
-    std::vector<TimedEntry> notYet;
+    // Taken out of the members for the pass, so that a resumed routine that somehow steps the
+    // World again works on lists of its own.
+    std::vector<TimedEntry> due, notYet;
+    due.swap(dueTimed);
+    notYet.swap(laterTimed);
     auto collect = [&](auto& heap, double now) {
         while (!heap.empty() && heap.top().wakeAt <= now + kTimeEpsilon) {
             TimedEntry e = heap.top();
@@ -238,6 +241,9 @@ void RoutineScheduler::ResumeAfterUpdate() {
     for (const TimedEntry& e : due) {
         if (e.id < slots.size() && slots[e.id].alive && slots[e.id].waitToken == e.token) Resume(e.id);
     }
+    due.clear();
+    due.swap(dueTimed);
+    notYet.swap(laterTimed);
 
     if (!until.empty()) {
         std::vector<UntilEntry> batch;
@@ -280,8 +286,9 @@ bool RoutineScheduler::HasInvokes(const Component& owner) const { return owner.i
 
 void RoutineScheduler::RunInvokes() {
     const TimeState& t = world.time();
-    std::vector<InvokeEntry> due;
-    std::vector<InvokeEntry> notYet;
+    std::vector<InvokeEntry> due, notYet;
+    due.swap(dueInvokes);
+    notYet.swap(laterInvokes);
     while (!invokes.empty() && invokes.front().wakeAt <= t.time + kTimeEpsilon) {
         std::pop_heap(invokes.begin(), invokes.end(), InvokeLater{});
         InvokeEntry e = std::move(invokes.back());
@@ -292,6 +299,7 @@ void RoutineScheduler::RunInvokes() {
         invokes.push_back(std::move(e));
         std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
     }
+    notYet.clear();
     std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) { return a.sequence < b.sequence; });
     for (InvokeEntry& e : due) {
         Component* owner = e.owner.Get();
@@ -307,6 +315,9 @@ void RoutineScheduler::RunInvokes() {
         }
         e.callback();
     }
+    due.clear();
+    due.swap(dueInvokes);
+    notYet.swap(laterInvokes);
 }
 
 // ---- audit and teardown ----------------------------------------------------------------------

@@ -118,6 +118,9 @@ private:
     std::vector<QueuedEntry> endOfFrame, fixedStep;
     std::vector<UntilEntry> until;
     std::vector<InvokeEntry> invokes;  // heap ordered by (wakeAt, sequence)
+    // Per-frame working lists, kept so that a frame with waits ending allocates nothing.
+    std::vector<TimedEntry> dueTimed, laterTimed;
+    std::vector<InvokeEntry> dueInvokes, laterInvokes;
 };
 
 }  // namespace forge

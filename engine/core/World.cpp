@@ -13,7 +13,6 @@ namespace {
 World* currentWorld = nullptr;
 constexpr int kHookListCount = static_cast<int>(HookList::Count);
 constexpr uint32_t kHookBit[kHookListCount] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
-constexpr size_t kActivationAhead = 4;  // entries of an activation asked for before their turn
 
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -235,15 +234,10 @@ void World::RefreshActive(GameObject& root) {
         changedCount = pinned->nodes.size();
         comps = pinned->components.data();
         compCount = pinned->components.size();
-        // Addresses come from the plan, not from the tree, so every load can be asked for
-        // before the first is used: a copy's objects then arrive together, not one by one.
+        // Plain byte stores, read nowhere on the way: none waits for its line to arrive. (Asking
+        // for the lines ahead, objects, transforms and components together, measured slower:
+        // the requests queue behind one another and hold the stores up.)
         Transform* const* transforms = pinned->transforms.data();
-        for (size_t i = 0; i < changedCount; ++i) {
-            __builtin_prefetch(changed[i], 1);
-            __builtin_prefetch(transforms[i], 1);
-        }
-        for (size_t i = 0; i < compCount; ++i) __builtin_prefetch(comps[i], 1);
-        // Plain byte stores, read nowhere on the way: none waits for its line to arrive.
         for (size_t i = 0; i < changedCount; ++i) {
             changed[i]->activeInHierarchy = rootNow;
             transforms[i]->live = rootNow;
@@ -265,7 +259,6 @@ void World::RefreshActive(GameObject& root) {
     // itself: from then on each one asks its object, as the handler may have changed it.
     bool routines = false;
     for (size_t i = 0; i < compCount; ++i) {
-        if (i + kActivationAhead < compCount) __builtin_prefetch(comps[i + kActivationAhead]);
         Component& c = *comps[i];
         if (activationEpoch == epoch) [[likely]]
             SwitchKnown(c, rootNow);

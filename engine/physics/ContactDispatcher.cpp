@@ -1,13 +1,77 @@
 #include "engine/physics/ContactDispatcher.h"
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+
+#include "engine/physics/ObjectKind.h"
 
 namespace forge {
+
+namespace {
+
+std::pair<const btCollisionObject*, const btCollisionObject*> Ordered(const btCollisionObject* a,
+                                                                      const btCollisionObject* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+}  // namespace
+
+ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    setNearCallback(&ContactDispatcher::NearCallback);
+}
 
 bool ContactDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
     if (!btCollisionDispatcher::needsCollision(body0, body1)) return false;
     bool solidPair = body0->hasContactResponse() && body1->hasContactResponse();
     return !(solidPair && body0->isStaticOrKinematicObject() && body1->isStaticOrKinematicObject());
+}
+
+void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    released.push_back(Ordered(manifold->getBody0(), manifold->getBody1()));
+    releasedSorted = false;
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void ContactDispatcher::BeginStep(uint32_t objects) {
+    ++step;
+    if (awakeStep.size() < objects) awakeStep.resize(objects, 0);
+    looked.resize(0);
+}
+
+bool ContactDispatcher::Released(const btCollisionObject* a, const btCollisionObject* b) const {
+    if (released.empty()) return false;
+    if (!releasedSorted) {
+        std::sort(released.begin(), released.end());
+        releasedSorted = true;
+    }
+    return std::binary_search(released.begin(), released.end(), Ordered(a, b));
+}
+
+void ContactDispatcher::NoteAwake(const btCollisionObject& object) {
+    if (!object.isActive()) return;
+    int kind = Kind(object);
+    if (kind != kAloneObject && kind != kBodyObject) return;
+    uint32_t number = Number(object);
+    if (number < awakeStep.size()) awakeStep[number] = step;
+}
+
+void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+    auto& self = static_cast<ContactDispatcher&>(dispatcher);
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two sleepers, the most common pair of a level at rest: nothing to note or look at.
+    if (!o0->isActive() && !o1->isActive()) return;
+    // Noted whether or not this pair is looked at: what matters is that the object was awake.
+    self.NoteAwake(*o0);
+    self.NoteAwake(*o1);
+    if (!self.needsCollision(o0, o1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (pair.m_algorithm) pair.m_algorithm->getAllContactManifolds(self.looked);
 }
 
 }  // namespace forge

@@ -1,6 +1,7 @@
 #include "engine/physics/ContactTracker.h"
 
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -12,6 +13,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/ObjectKind.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -37,7 +39,7 @@ ContactTracker::ContactTracker() = default;
 ContactTracker::~ContactTracker() = default;
 
 Collider* ContactTracker::Resolve(const btCollisionObject* object, int childIndex) {
-    switch (object->getUserIndex()) {
+    switch (Kind(*object)) {
         case kAloneObject:
             return static_cast<Collider*>(object->getUserPointer());
         case kBodyObject: {
@@ -52,22 +54,22 @@ Collider* ContactTracker::Resolve(const btCollisionObject* object, int childInde
     }
 }
 
-void ContactTracker::AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t k1, bool trigger,
-                              const RawPoint* point) {
+void ContactTracker::AddFound(std::vector<Found>& into, std::vector<RawPoint>& pointsInto, Collider* c0, uint64_t k0,
+                              Collider* c1, uint64_t k1, bool trigger, const RawPoint* point) {
     bool swap = k0 > k1;
     Found f{swap ? k1 : k0, swap ? k0 : k1, swap ? c1 : c0, swap ? c0 : c1,
             swap ? objects[1] : objects[0], swap ? objects[0] : objects[1],
-            static_cast<uint32_t>(points.size()), 0, trigger};
+            static_cast<uint32_t>(pointsInto.size()), 0, trigger};
     if (point) {
         RawPoint p = *point;
         if (swap) {
             std::swap(p.onA, p.onB);
             p.normal = -p.normal;
         }
-        points.push_back(p);
+        pointsInto.push_back(p);
         f.pointCount = 1;
     }
-    found.push_back(f);
+    into.push_back(f);
 }
 
 namespace {
@@ -90,7 +92,7 @@ namespace {
 [[gnu::always_inline]] inline void WarmObject(const btCollisionObject* o) { WarmLines(o, 192, 384); }
 
 [[gnu::always_inline]] inline void WarmOwner(const btCollisionObject* o) {
-    switch (o->getUserIndex()) {
+    switch (Kind(*o)) {
         case kAloneObject: WarmLines(o->getUserPointer(), 0, sizeof(Collider)); break;
         case kBodyObject: WarmLines(o->getUserPointer(), 0, sizeof(Rigidbody)); break;
         default: break;
@@ -99,85 +101,86 @@ namespace {
 
 }  // namespace
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+void ContactTracker::Collect(ContactDispatcher& dispatcher, btOverlappingPairCache& pairs) {
     found.clear();
     points.clear();
-    int manifolds = dispatcher.getNumManifolds();
+    // Only the manifolds the narrow phase ran on: a pair it did not look at has the points it
+    // had, and Diff carries it over as it was.
+    const btManifoldArray& looked = dispatcher.Looked();
+    const int manifolds = looked.size();
     for (int i = 0; i < manifolds; ++i) {
-        if (i + 12 < manifolds) WarmManifold(dispatcher.getManifoldByIndexInternal(i + 12));
+        if (i + 12 < manifolds) WarmManifold(looked[i + 12]);
         if (i + 8 < manifolds) {
-            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 8);
-            WarmObject(ahead->getBody0());
-            WarmObject(ahead->getBody1());
+            WarmObject(looked[i + 8]->getBody0());
+            WarmObject(looked[i + 8]->getBody1());
         }
         if (i + 4 < manifolds) {
-            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 4);
-            WarmOwner(ahead->getBody0());
-            WarmOwner(ahead->getBody1());
+            WarmOwner(looked[i + 4]->getBody0());
+            WarmOwner(looked[i + 4]->getBody1());
         }
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        int count = m->getNumContacts();
-        if (count == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        objects[0] = o0;
-        objects[1] = o1;
-        bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
-
-        if (o0->getUserIndex() == kAloneObject && o1->getUserIndex() == kAloneObject) {
-            // Two shapes of their own: one pair whatever the point. Solids without a dynamic
-            // body on either side report nothing.
-            if (!trigger) continue;
-            for (int p = 0; p < count; ++p) {
-                if (m->getContactPoint(p).getDistance() <= kTriggerTouch) {
-                    AddFound(static_cast<Collider*>(o0->getUserPointer()), CreationKey(*o0),
-                             static_cast<Collider*>(o1->getUserPointer()), CreationKey(*o1), true, nullptr);
-                    break;
-                }
-            }
-            continue;
-        }
-
-        // Two sleepers nobody hears: Bullet did not look at them, and neither do we (Diff
-        // carries their pairs over).
-        if (!trigger && !o0->isActive() && !o1->isActive() && Quiet(*o0) && Quiet(*o1)) continue;
-
-        // A body's compound on one side at least: each point names the child it touches.
-        float limit = trigger ? kTriggerTouch : kSolidSlop;
-        for (int p = 0; p < count; ++p) {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            // A point the solver pushed on touched in this step, however far apart it was
-            // found before the step: a plain shape meets a fast body at its surface (Bullet
-            // stops it there) instead of letting it sink in first.
-            if (pt.getDistance() > limit && !(pt.getAppliedImpulse() > 0)) continue;
-            Collider* c0 = Resolve(o0, pt.m_index0);
-            Collider* c1 = Resolve(o1, pt.m_index1);
-            if (!c0 || !c1) continue;
-            Rigidbody* b0 = c0->attachedRigidbody();
-            Rigidbody* b1 = c1->attachedRigidbody();
-            if (b0 && b0 == b1) continue;  // a body's own shapes do not touch each other
-            if (trigger) {
-                AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), true, nullptr);
-                continue;
-            }
-            if (!Dynamic(b0) && !Dynamic(b1)) continue;
-            // Points are kept only for a pair that a component hears: a resting pile nobody
-            // listens to is one entry per pair, with no points to merge or copy.
-            if (Quiet(*c0) && Quiet(*c1)) {
-                bool swap = c0->CreationIndex() > c1->CreationIndex();
-                const Collider* lo = swap ? c1 : c0;
-                const Collider* hi = swap ? c0 : c1;
-                bool again = !found.empty() && found.back().a == lo && found.back().b == hi && !found.back().trigger;
-                if (!again) AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, nullptr);
-                continue;
-            }
-            RawPoint raw{bt::FromBt(pt.getPositionWorldOnA()), bt::FromBt(pt.getPositionWorldOnB()),
-                         bt::FromBt(pt.m_normalWorldOnB), pt.getDistance()};
-            AddFound(c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, &raw);
-        }
+        Read(*looked[i], found, points);
     }
     Merge();
-    Diff();
+    Diff(dispatcher, pairs);
+    dispatcher.ForgetReleased();
+}
+
+void ContactTracker::Read(const btPersistentManifold& m, std::vector<Found>& into, std::vector<RawPoint>& pointsInto) {
+    int count = m.getNumContacts();
+    if (count == 0) return;
+    const btCollisionObject* o0 = m.getBody0();
+    const btCollisionObject* o1 = m.getBody1();
+    objects[0] = o0;
+    objects[1] = o1;
+    bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+
+    if (Kind(*o0) == kAloneObject && Kind(*o1) == kAloneObject) {
+        // Two shapes of their own: one pair whatever the point. Solids without a dynamic
+        // body on either side report nothing.
+        if (!trigger) return;
+        for (int p = 0; p < count; ++p) {
+            if (m.getContactPoint(p).getDistance() <= kTriggerTouch) {
+                AddFound(into, pointsInto, static_cast<Collider*>(o0->getUserPointer()), CreationKey(*o0),
+                         static_cast<Collider*>(o1->getUserPointer()), CreationKey(*o1), true, nullptr);
+                break;
+            }
+        }
+        return;
+    }
+
+    // A body's compound on one side at least: each point names the child it touches.
+    float limit = trigger ? kTriggerTouch : kSolidSlop;
+    for (int p = 0; p < count; ++p) {
+        const btManifoldPoint& pt = m.getContactPoint(p);
+        // A point the solver pushed on touched in this step, however far apart it was
+        // found before the step: a plain shape meets a fast body at its surface (Bullet
+        // stops it there) instead of letting it sink in first.
+        if (pt.getDistance() > limit && !(pt.getAppliedImpulse() > 0)) continue;
+        Collider* c0 = Resolve(o0, pt.m_index0);
+        Collider* c1 = Resolve(o1, pt.m_index1);
+        if (!c0 || !c1) continue;
+        Rigidbody* b0 = c0->attachedRigidbody();
+        Rigidbody* b1 = c1->attachedRigidbody();
+        if (b0 && b0 == b1) continue;  // a body's own shapes do not touch each other
+        if (trigger) {
+            AddFound(into, pointsInto, c0, c0->CreationIndex(), c1, c1->CreationIndex(), true, nullptr);
+            continue;
+        }
+        if (!Dynamic(b0) && !Dynamic(b1)) continue;
+        // Points are kept only for a pair that a component hears: a resting pile nobody
+        // listens to is one entry per pair, with no points to merge or copy.
+        if (Quiet(*c0) && Quiet(*c1)) {
+            bool swap = c0->CreationIndex() > c1->CreationIndex();
+            const Collider* lo = swap ? c1 : c0;
+            const Collider* hi = swap ? c0 : c1;
+            bool again = !into.empty() && into.back().a == lo && into.back().b == hi && !into.back().trigger;
+            if (!again) AddFound(into, pointsInto, c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, nullptr);
+            continue;
+        }
+        RawPoint raw{bt::FromBt(pt.getPositionWorldOnA()), bt::FromBt(pt.getPositionWorldOnB()),
+                     bt::FromBt(pt.m_normalWorldOnB), pt.getDistance()};
+        AddFound(into, pointsInto, c0, c0->CreationIndex(), c1, c1->CreationIndex(), false, &raw);
+    }
 }
 
 void ContactTracker::Merge() {
@@ -205,41 +208,59 @@ void ContactTracker::Merge() {
     found.resize(write);
 }
 
-void ContactTracker::Diff() {
-    std::erase_if(active, [](const Pair& p) { return p.dead; });
+void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPairCache& pairs) {
     bySecondValid = false;
-    next.clear();
     events.clear();
+    // The pairs kept are written back into `active` over the ones read (a step without a new
+    // contact moves nothing else), until the first enter: from there on the list is built anew
+    // in `next`, starting with what was kept so far. Pairs ended by EndContactsOf since the last
+    // step are dropped on the way.
+    size_t write = 0;
+    bool building = false;
+    auto keep = [&](const Pair& p) -> Pair& {
+        if (building) return next.emplace_back(p);
+        Pair& to = active[write++];
+        if (&to != &p) to = p;
+        return to;
+    };
+    auto unkeep = [&] {
+        if (building)
+            next.pop_back();
+        else
+            --write;
+    };
+    auto keptIndex = [&] { return static_cast<uint32_t>(building ? next.size() - 1 : write - 1); };
     auto enter = [&](const Found& f) {
-        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, listenerEpoch, f.trigger, !f.trigger && Quiet(*f.a) && Quiet(*f.b),
-                            false, false, false});
+        if (!building) {
+            next.assign(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(write));
+            building = true;
+        }
+        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, Number(*f.oa), Number(*f.ob), listenerEpoch, f.trigger,
+                            !f.trigger && Quiet(*f.a) && Quiet(*f.b), false, false, false});
         ++f.a->contactCount;
         ++f.b->contactCount;
         ++activeCount;
-        events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
-                               Phase::Enter, f.trigger, f.a, f.b});
+        events.push_back(
+            Event{f.a, f.b, keptIndex(), f.firstPoint, f.pointCount, Phase::Enter, f.trigger, f.a, f.b});
     };
-    auto exit = [&](const Pair& p) {
-        --p.a->contactCount;
-        --p.b->contactCount;
+    auto exit = [&](Collider* a, Collider* b, bool trigger) {
+        --a->contactCount;
+        --b->contactCount;
         --activeCount;
-        events.push_back(Event{p.a, p.b, 0, 0, 0, Phase::Exit, p.trigger, p.a, p.b});
+        events.push_back(Event{a, b, 0, 0, 0, Phase::Exit, trigger, a, b});
     };
     size_t i = 0;
     size_t j = 0;
-    size_t warmed = 0;  // pairs of `active` asked for up to here
-    while (i < active.size() || j < found.size()) {
-        // A resting pair is carried over on its two objects' activation states alone.
-        for (; warmed < active.size() && warmed < i + 8; ++warmed) {
-            const Pair& ahead = active[warmed];
-            if (ahead.epoch != listenerEpoch || ahead.trigger) continue;
-            WarmLines(ahead.oa, 192, 320);
-            WarmLines(ahead.ob, 192, 320);
+    const size_t n = active.size();
+    while (i < n || j < found.size()) {
+        if (i < n && active[i].dead) {
+            ++i;
+            continue;
         }
         int order;
         if (j == found.size()) {
             order = -1;
-        } else if (i == active.size()) {
+        } else if (i == n) {
             order = 1;
         } else {
             const Pair& p = active[i];
@@ -248,34 +269,103 @@ void ContactTracker::Diff() {
         }
         if (order < 0) {
             const Pair& p = active[i++];
-            if (Asleep(p))
-                next.push_back(p);
-            else
-                exit(p);
+            Collider* a = p.a;
+            Collider* b = p.b;
+            const bool trigger = p.trigger;
+            Pair& kept = keep(p);
+            if (!Carry(kept, dispatcher, pairs, keptIndex())) {
+                unkeep();
+                exit(a, b, trigger);
+            }
         } else if (order > 0) {
             enter(found[j++]);
         } else {
             const Pair& p = active[i++];
             const Found& f = found[j++];
             if (p.trigger == f.trigger) {
-                Pair& kept = next.emplace_back(p);
+                Pair& kept = keep(p);
                 kept.oa = f.oa;
                 kept.ob = f.ob;
+                kept.na = Number(*f.oa);
+                kept.nb = Number(*f.ob);
                 kept.epoch = listenerEpoch;
                 kept.quiet = !f.trigger && Quiet(*f.a) && Quiet(*f.b);
                 // A stay nobody hears is not queued at all.
                 if (!kept.quiet)
-                    events.push_back(Event{f.a, f.b, static_cast<uint32_t>(next.size() - 1), f.firstPoint, f.pointCount,
-                                       Phase::Stay, f.trigger, f.a, f.b});
+                    events.push_back(
+                        Event{f.a, f.b, keptIndex(), f.firstPoint, f.pointCount, Phase::Stay, f.trigger, f.a, f.b});
             } else {
                 // A collider turned trigger (or back): the old kind of contact ends, the new begins.
-                exit(p);
+                exit(p.a, p.b, p.trigger);
                 enter(f);
             }
         }
     }
-    active.swap(next);
-    bySecondValid = false;
+    if (building)
+        active.swap(next);
+    else
+        active.resize(write);
+}
+
+const btCollisionObject* ContactTracker::ObjectOf(const Collider& c) {
+    const btCollisionObject* o = nullptr;
+    if (c.placement == Collider::Placement::Alone)
+        o = c.object.get();
+    else if (c.placement == Collider::Placement::Child && c.body)
+        o = c.body->rb.get();
+    return o && o->getBroadphaseHandle() ? o : nullptr;
+}
+
+bool ContactTracker::Carry(Pair& p, const ContactDispatcher& dispatcher, btOverlappingPairCache& pairs, uint32_t index) {
+    // The pair was touching when its manifold was last read, and the narrow phase has not run on
+    // it since unless one of its objects was awake in this step (every existing pair of an awake
+    // object is looked at), or its manifold went away. Otherwise it touches as it did, and only
+    // the step's marks are read: a resting pile costs a look at two numbers per pair.
+    if (p.epoch != listenerEpoch) {
+        // A collider joined, left or changed its place since: the Bullet objects it was seen
+        // between may no longer be the colliders' own.
+        const btCollisionObject* oa = ObjectOf(*p.a);
+        const btCollisionObject* ob = ObjectOf(*p.b);
+        if (!oa || !ob || dispatcher.Released(p.oa, p.ob)) return false;
+        p.oa = oa;
+        p.ob = ob;
+        p.na = Number(*oa);
+        p.nb = Number(*ob);
+        p.quiet = !p.trigger && Quiet(*p.a) && Quiet(*p.b);
+        p.epoch = listenerEpoch;
+    }
+    if (dispatcher.AwakeInStep(p.na) || dispatcher.AwakeInStep(p.nb)) return false;
+    if (dispatcher.AnyReleased() && dispatcher.Released(p.oa, p.ob)) return false;
+    if (p.quiet) return true;
+    const auto first = static_cast<uint32_t>(eventPoints.size());
+    uint32_t count = 0;
+    if (!p.trigger) {
+        // Someone hears it: its stay carries the points, read from its manifold as it stands.
+        count = ReadPoints(p, pairs);
+        if (count == 0) return false;
+    }
+    events.push_back(Event{p.a, p.b, index, first, count, Phase::Stay, p.trigger, p.a, p.b});
+    return true;
+}
+
+uint32_t ContactTracker::ReadPoints(const Pair& p, btOverlappingPairCache& pairs) {
+    if (!p.oa->getBroadphaseHandle() || !p.ob->getBroadphaseHandle()) return 0;
+    // Bullet's lookup takes the handles as non-const; it only reads them.
+    btBroadphasePair* pair = pairs.findPair(const_cast<btBroadphaseProxy*>(p.oa->getBroadphaseHandle()),
+                                            const_cast<btBroadphaseProxy*>(p.ob->getBroadphaseHandle()));
+    if (!pair || !pair->m_algorithm) return 0;
+    pairManifolds.resize(0);
+    pair->m_algorithm->getAllContactManifolds(pairManifolds);
+    lateFound.clear();
+    latePoints.clear();
+    for (int i = 0; i < pairManifolds.size(); ++i) Read(*pairManifolds[i], lateFound, latePoints);
+    uint32_t count = 0;
+    for (const Found& f : lateFound) {
+        if (f.ka != p.ka || f.kb != p.kb || f.trigger) continue;
+        for (uint32_t k = 0; k < f.pointCount; ++k) eventPoints.push_back(latePoints[f.firstPoint + k]);
+        count += f.pointCount;
+    }
+    return count;
 }
 
 // What a contact call reads of one side, in the order it needs it: the collider, then its
@@ -356,31 +446,43 @@ void ContactTracker::IndexBySecond() {
     bySecondValid = true;
 }
 
-void ContactTracker::EndContactsOf(Collider& collider) {
-    if (collider.contactCount == 0) return;
+template <class F>
+void ContactTracker::ForEachPairOf(Collider& collider, F&& f) {
     // The pairs of one collider, in the order of `active`: those where it is the second side
     // (their first side was made before it) come before those where it is the first. Both are
     // found by search, so a burst of bullets hiding in one step, or a big destroy, does not
     // walk every contact once per collider.
     const uint64_t key = collider.CreationIndex();
     IndexBySecond();
+    auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
+                                   [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
+    for (; second != bySecond.end() && active[*second].kb == key; ++second) f(active[*second]);
+    auto first = std::lower_bound(active.begin(), active.end(), key, [](const Pair& p, uint64_t k) { return p.ka < k; });
+    for (; first != active.end() && first->ka == key; ++first) f(*first);
+}
+
+void ContactTracker::PlacementChanged(Collider& collider) {
+    // Whether it is heard may have changed with its body, and the Bullet object its pairs were
+    // seen in may be gone: both are looked at again for its own pairs, and no other's.
+    collider.quietEpoch = 0;
+    if (collider.contactCount == 0) return;
+    ForEachPairOf(collider, [](Pair& p) { p.epoch = 0; });
+}
+
+void ContactTracker::EndContactsOf(Collider& collider) {
+    if (collider.contactCount == 0) return;
     // Marked, not erased: a dispatch in progress holds indices into `active`. A callback may
     // end more contacts (and come back here) while these exits are delivered: each call keeps
     // its own stretch of `ended`.
     const size_t from = ended.size();
-    auto end = [&](Pair& p) {
+    ForEachPairOf(collider, [&](Pair& p) {
         if (p.dead || (p.a != &collider && p.b != &collider)) return;
         p.dead = true;
         --p.a->contactCount;
         --p.b->contactCount;
         --activeCount;
         if (p.enteredA || p.enteredB) ended.push_back(Ended{p.a, p.b, p.trigger, p.enteredA, p.enteredB});
-    };
-    auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
-                                   [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
-    for (; second != bySecond.end() && active[*second].kb == key; ++second) end(active[*second]);
-    auto first = std::lower_bound(active.begin(), active.end(), key, [](const Pair& p, uint64_t k) { return p.ka < k; });
-    for (; first != active.end() && first->ka == key; ++first) end(*first);
+    });
     for (size_t i = from; i < ended.size(); ++i) {
         const Ended e = ended[i];
         Collider* a = e.a.Get();
@@ -427,46 +529,6 @@ bool ContactTracker::Quiet(Collider& c) const {
         c.quietEpoch = listenerEpoch;
     }
     return c.quiet;
-}
-
-bool ContactTracker::Quiet(const btCollisionObject& object) const {
-    switch (object.getUserIndex()) {
-        case kAloneObject:
-            return Quiet(*static_cast<Collider*>(object.getUserPointer()));
-        case kBodyObject: {
-            // Kept on the Bullet object itself (see BodyQuiet): a resting pile asks it of every
-            // sleeping pair each step, and the object is read for its activation already.
-            int epoch = static_cast<int>(listenerEpoch);
-            if (object.getUserIndex3() != epoch) {
-                auto* body = static_cast<Rigidbody*>(object.getUserPointer());
-                bool quiet = std::all_of(body->solids.begin(), body->solids.end(),
-                                         [this](Collider* s) { return Quiet(*s); });
-                SetBodyQuiet(const_cast<btCollisionObject&>(object), quiet, epoch);
-            }
-            return BodyQuiet(object);
-        }
-        default:
-            return false;
-    }
-}
-
-bool ContactTracker::Asleep(const Pair& p) const {
-    if (p.dead || p.trigger) return false;
-    if (p.epoch == listenerEpoch) {
-        // No collider joined, left or changed its place since the pair was last seen, so the
-        // Bullet objects it touched then are still the colliders' own, and the quiet flag holds.
-        return p.quiet && p.oa->getBroadphaseHandle() && p.ob->getBroadphaseHandle() && !p.oa->isActive() &&
-               !p.ob->isActive();
-    }
-    auto sleeping = [](const Collider& c) {
-        const btCollisionObject* o = nullptr;
-        if (c.placement == Collider::Placement::Alone)
-            o = c.object.get();
-        else if (c.placement == Collider::Placement::Child && c.body)
-            o = c.body->rb.get();
-        return o && o->getBroadphaseHandle() && !o->isActive();
-    };
-    return sleeping(*p.a) && sleeping(*p.b) && Quiet(*p.a) && Quiet(*p.b);
 }
 
 bool ContactTracker::Heard(Collider& c) {

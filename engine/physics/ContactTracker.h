@@ -1,4 +1,6 @@
 #pragma once
+#include <LinearMath/btAlignedObjectArray.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -7,22 +9,26 @@
 #include "engine/core/Ref.h"
 
 class btCollisionObject;
-class btDispatcher;
+class btOverlappingPairCache;
+class btPersistentManifold;
 
 namespace forge {
 
 class Collider;
 class Component;
+class ContactDispatcher;
 class GameObject;
 struct Collision;
 
 // Turns the contacts Bullet found in a step into enter / stay / exit calls.
 //
-// After each step Collect reads the dispatcher's manifolds: a pair touches when one of its
-// points is within a millimetre (triggers: shapes that just touch count, however the distance
-// rounds) or within a small slop (solid pairs, so resting bodies do not flicker). The
+// After each step Collect reads the manifolds the narrow phase ran on: a pair touches when one
+// of its points is within a millimetre (triggers: shapes that just touch count, however the
+// distance rounds) or within a small slop (solid pairs, so resting bodies do not flicker). The
 // pairs are sorted by the colliders' creation indices and compared with the last step's, which
-// yields the calls in a fixed order. Dispatch then makes them, checking before every call that
+// yields the calls in a fixed order. A pair the narrow phase did not look at (both sides
+// asleep) touches as it did and is carried over from the step's marks alone (see
+// ContactDispatcher), so what a step costs here follows what moved or woke. Dispatch then makes them, checking before every call that
 // both colliders still exist and the pair has not ended meanwhile: a callback may deactivate
 // or destroy the other side.
 //
@@ -34,14 +40,15 @@ public:
     ContactTracker();
     ~ContactTracker();
 
-    void Collect(btDispatcher& dispatcher);
+    void Collect(ContactDispatcher& dispatcher, btOverlappingPairCache& pairs);
     void Dispatch();
     // Ends every contact of `collider` with an exit now (it leaves the physics world).
     void EndContactsOf(Collider& collider);
     size_t ActiveCount() const { return activeCount; }
-    // Who hears contacts may have changed (components added or removed, colliders joining or
-    // leaving a body).
+    // Who hears contacts may have changed (components added or removed).
     void ListenersChanged() { ++listenerEpoch; }
+    // The collider is about to join or leave the Bullet world or a body, or has just done so.
+    void PlacementChanged(Collider& collider);
 
     static Collider* Resolve(const btCollisionObject* object, int childIndex);
 
@@ -67,9 +74,10 @@ private:
         Collider* a;  // live while the pair is not dead: a leaving collider ends its pairs
         Collider* b;
         // The Bullet objects it was last seen between, valid while the listener epoch is the
-        // one recorded (every placement change moves the epoch on).
+        // one recorded (a placement change of either collider clears it).
         const btCollisionObject* oa;
         const btCollisionObject* ob;
+        uint32_t na, nb;  // their numbers (ObjectKind.h)
         uint32_t epoch;
         bool trigger;
         bool quiet;  // solid and nobody hears it, as of `epoch`
@@ -94,9 +102,22 @@ private:
 
     // Builds `bySecond` if `active` changed since it was last built.
     void IndexBySecond();
-    void AddFound(Collider* c0, uint64_t k0, Collider* c1, uint64_t k1, bool trigger, const RawPoint* point);
+    template <class F>
+    void ForEachPairOf(Collider& collider, F&& f);
+    void AddFound(std::vector<Found>& into, std::vector<RawPoint>& pointsInto, Collider* c0, uint64_t k0, Collider* c1,
+                  uint64_t k1, bool trigger, const RawPoint* point);
+    // The touching pairs of one manifold.
+    void Read(const btPersistentManifold& m, std::vector<Found>& into, std::vector<RawPoint>& pointsInto);
     void Merge();
-    void Diff();
+    void Diff(const ContactDispatcher& dispatcher, btOverlappingPairCache& pairs);
+    // Keeps a pair the narrow phase did not look at in this step, with its stay; false if it
+    // ended instead.
+    // `p` is the kept copy, at `index` in the list being built.
+    bool Carry(Pair& p, const ContactDispatcher& dispatcher, btOverlappingPairCache& pairs, uint32_t index);
+    // Appends the touching points of the pair to `eventPoints` from its manifolds; their count.
+    uint32_t ReadPoints(const Pair& p, btOverlappingPairCache& pairs);
+    // The Bullet object a collider is in now, if it is in the Bullet world.
+    static const btCollisionObject* ObjectOf(const Collider& c);
     void Deliver(Phase phase, bool trigger, Collider& self, Collider& other, const Event* event, bool selfIsA,
                  bool leaving);
     void Call(GameObject& object, const std::vector<Component*>& listeners, Phase phase, bool trigger, Collider& other,
@@ -109,10 +130,6 @@ private:
     static bool Heard(Collider& c);
     // Heard, remembered until the listeners next change.
     bool Quiet(Collider& c) const;
-    bool Quiet(const btCollisionObject& object) const;
-    // Still touching without Bullet having looked: a solid pair nobody hears whose two sides
-    // sleep keeps its manifold as it was, so it is carried over without reading it.
-    bool Asleep(const Pair& p) const;
     void FillCollision(Collision& c, Collider& self, Collider& other, const Event* event, bool selfIsA) const;
 
     const btCollisionObject* objects[2] = {nullptr, nullptr};  // of the manifold being read
@@ -125,7 +142,11 @@ private:
     // Indices into `active` sorted by the second collider, valid until `active` next changes.
     std::vector<uint32_t> bySecond;
     bool bySecondValid = false;
-    std::vector<Ended> ended;  // exits of EndContactsOf being delivered, one stretch per call
+    std::vector<Ended> ended;
+    // Scratch of ReadPoints.
+    std::vector<Found> lateFound;
+    std::vector<RawPoint> latePoints;
+    btAlignedObjectArray<btPersistentManifold*> pairManifolds;  // exits of EndContactsOf being delivered, one stretch per call
     std::vector<std::unique_ptr<Collision>> collisions;  // one per nesting depth of Deliver
     size_t collisionDepth = 0;
     uint32_t listenerEpoch = 1;

@@ -1,12 +1,32 @@
 #include "engine/physics/DynamicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+#include "engine/physics/PairGraph.h"
 
 namespace forge {
 
+namespace {
+
+btCollisionObject& Client(const btBroadphaseProxy* proxy) { return *static_cast<btCollisionObject*>(proxy->m_clientObject); }
+
+}  // namespace
+
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                              btCollisionConfiguration* configuration)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+      graph(dynamic_cast<PairGraph*>(broadphase->getOverlappingPairCache())),
+      collisionDispatcher(dynamic_cast<btCollisionDispatcher*>(dispatcher)) {}
+
+bool DynamicsWorld::Lean() const { return stepping && graph && collisionDispatcher; }
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     // Done for each body in predictUnconstraintMotion, which the step calls next. Kinematic
@@ -15,18 +35,26 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    const int n = m_nonStaticRigidBodies.size();
+    // The one walk over every object of the step: what is awake now is all the rest visits.
+    stepping = true;
+    leanIslands = false;
+    moving.clear();
+    const int n = m_collisionObjects.size();
     for (int i = 0; i < n; ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isKinematicObject()) {
+        btCollisionObject* object = m_collisionObjects[i];
+        btRigidBody* body = btRigidBody::upcast(object);
+        if (body && body->isKinematicObject()) {
             if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(kinematicStep);
+            if (body->isActive()) moving.push_back(object);
             continue;
         }
+        if (!object->isActive()) continue;
+        moving.push_back(object);
         // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep, and
         // whatever sets a velocity wakes it): damping leaves it as it is, and the pose predicted
         // here is read only for the bounds of awake bodies, and rewritten by the transform
         // integration of a body woken within the step before anything reads it.
-        if (body->isStaticObject() || !body->isActive()) continue;
+        if (!body || body->isStaticObject()) continue;
         body->applyGravity();
         // Velocities are integrated by the solver, as in the stock step.
         body->applyDamping(timeStep);
@@ -34,21 +62,268 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
-void DynamicsWorld::updateActivationState(btScalar timeStep) {
-    btDiscreteDynamicsWorld::updateActivationState(timeStep);
-    // The last change of activation within a step: what is awake now stays so until the next.
-    awake.clear();
-    const int n = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < n; ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isActive() && !body->isStaticOrKinematicObject()) awake.push_back(body);
-    }
-}
-
 void DynamicsWorld::createPredictiveContacts(btScalar) {
     // The stock walk only resets each body's hit fraction to 1, which nothing lowers without a
     // continuous-collision threshold; integrateTransforms resets it as well.
     releasePredictiveContacts();
+}
+
+void DynamicsWorld::updateAabbs() {
+    // Outside a step (a query) or when asked for all, the world's own walk.
+    if (!Lean() || getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    for (btCollisionObject* object : moving) updateSingleAabb(object);
+}
+
+void DynamicsWorld::performDiscreteCollisionDetection() {
+    if (!Lean()) {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        return;
+    }
+    updateAabbs();
+    computeOverlappingPairs();
+    DispatchAwakePairs();
+}
+
+void DynamicsWorld::DispatchAwakePairs() {
+    // The dispatcher skips a pair whose two objects sleep; the pairs left are those of the
+    // awake objects. They go through the narrow phase in the cache's order, as in a walk over
+    // all pairs, so new contact manifolds are made in the same order.
+    pairs.clear();
+    for (btCollisionObject* object : moving) {
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy) continue;
+        for (btBroadphaseProxy* other : graph->Partners(proxy))
+            if (btBroadphasePair* pair = graph->findPair(proxy, other)) pairs.push_back(pair);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    btNearCallback nearCallback = collisionDispatcher->getNearCallback();
+    const btDispatcherInfo& info = getDispatchInfo();
+    for (btBroadphasePair* pair : pairs) nearCallback(*pair, *collisionDispatcher, info);
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+    leanIslands = Lean() && m_constraints.size() == 0 && m_predictiveManifolds.size() == 0 &&
+                  m_islandManager->getSplitIslands() && !m_applySpeculativeContactRestitution;
+    if (!leanIslands) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        // Bullet numbers islands by object; tags given here must stay above its.
+        nextIsland = std::max(nextIsland, getNumCollisionObjects());
+        return;
+    }
+    BuildIslands();
+}
+
+void DynamicsWorld::WakeTouchedByKinematic() {
+    // An awake kinematic object wakes what it has contact manifolds with. Done before the
+    // islands are built, so the woken body's island wakes with it in this step.
+    const size_t n = moving.size();
+    for (size_t i = 0; i < n; ++i) {
+        btCollisionObject* kinematic = moving[i];
+        if (!kinematic->isKinematicObject() || !kinematic->hasContactResponse()) continue;
+        btBroadphaseProxy* proxy = kinematic->getBroadphaseHandle();
+        if (!proxy) continue;
+        for (btBroadphaseProxy* other : graph->Partners(proxy)) {
+            btCollisionObject& touched = Client(other);
+            if (touched.isActive()) continue;
+            btBroadphasePair* pair = graph->findPair(proxy, other);
+            if (!pair || !pair->m_algorithm) continue;
+            pairManifolds.resize(0);
+            pair->m_algorithm->getAllContactManifolds(pairManifolds);
+            if (pairManifolds.size() == 0) continue;
+            touched.activate();
+            if (touched.isActive()) moving.push_back(&touched);
+        }
+    }
+}
+
+void DynamicsWorld::BuildIslands() {
+    // An island is what pairs of island-merging objects join, sleeping objects included: the
+    // islands built are those of the awake objects, found from them along their pairs.
+    if (nextIsland > INT_MAX - 2 * (getNumCollisionObjects() + 1)) {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) m_collisionObjects[i]->setIslandTag(-1);
+        nextIsland = 0;
+    }
+    islandBase = nextIsland;
+    WakeTouchedByKinematic();
+    members.clear();
+    manifolds.clear();
+    stepBodies.clear();
+    islands.clear();
+    for (size_t s = 0; s < moving.size(); ++s) {
+        btCollisionObject* seed = moving[s];
+        if (seed->isStaticOrKinematicObject() || Visited(*seed)) continue;
+        const int island = nextIsland++;
+        const size_t first = members.size();
+        seed->setIslandTag(island);
+        members.push_back(seed);
+        for (size_t at = first; at < members.size(); ++at) {
+            btCollisionObject* object = members[at];
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (!object->mergesSimulationIslands() || !proxy) continue;
+            for (btBroadphaseProxy* other : graph->Partners(proxy)) {
+                btCollisionObject& joined = Client(other);
+                if (!joined.mergesSimulationIslands() || Visited(joined)) continue;
+                joined.setIslandTag(island);
+                members.push_back(&joined);
+            }
+        }
+        const size_t end = members.size();
+        // An island sleeps when none of it is awake for good; otherwise all of it wakes.
+        bool allSleeping = true;
+        for (size_t i = first; i < end; ++i) {
+            int state = members[i]->getActivationState();
+            if (state == ACTIVE_TAG || state == DISABLE_DEACTIVATION) allSleeping = false;
+        }
+        bool awakeIsland = false;
+        for (size_t i = first; i < end; ++i) {
+            btCollisionObject* object = members[i];
+            if (allSleeping) {
+                object->setActivationState(ISLAND_SLEEPING);
+            } else if (object->getActivationState() == ISLAND_SLEEPING) {
+                object->setActivationState(WANTS_DEACTIVATION);
+                object->setDeactivationTime(0);
+            }
+            awakeIsland = awakeIsland || object->isActive();
+            if (btRigidBody* body = btRigidBody::upcast(object)) stepBodies.push_back(body);
+        }
+        if (!awakeIsland) continue;
+        const size_t firstManifold = manifolds.size();
+        CollectIslandManifolds(island, first);
+        islands.push_back({first, end, firstManifold, manifolds.size()});
+    }
+}
+
+void DynamicsWorld::CollectIslandManifolds(int island, size_t firstMember) {
+    // The island's contacts that need a response, each once: a manifold belongs to the island
+    // of its first object, or of its second when the first is static or kinematic.
+    const size_t start = manifolds.size();
+    for (size_t i = firstMember; i < members.size(); ++i) {
+        btCollisionObject* object = members[i];
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy) continue;
+        for (btBroadphaseProxy* other : graph->Partners(proxy)) {
+            // A pair within the island is taken from one side only.
+            btCollisionObject* partner = &Client(other);
+            if (partner->getIslandTag() == island && std::less<>()(partner, object)) continue;
+            btBroadphasePair* pair = graph->findPair(proxy, other);
+            if (!pair || !pair->m_algorithm) continue;
+            pairManifolds.resize(0);
+            pair->m_algorithm->getAllContactManifolds(pairManifolds);
+            for (int m = 0; m < pairManifolds.size(); ++m) {
+                btPersistentManifold* manifold = pairManifolds[m];
+                if (manifold->getNumContacts() == 0) continue;
+                const btCollisionObject* body0 = manifold->getBody0();
+                const btCollisionObject* body1 = manifold->getBody1();
+                const btCollisionObject* owner = body0->isStaticOrKinematicObject() ? body1 : body0;
+                if (owner->getIslandTag() != island || !m_dispatcher1->needsResponse(body0, body1)) continue;
+                manifolds.push_back(manifold);
+            }
+        }
+    }
+    // The dispatcher's order, which does not depend on where the walk started.
+    std::sort(manifolds.begin() + static_cast<std::ptrdiff_t>(start), manifolds.end(),
+              [](const btPersistentManifold* a, const btPersistentManifold* b) { return a->m_index1a < b->m_index1a; });
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    if (!leanIslands) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    // Islands are solved together in batches of some size, as in the stock step: they share
+    // nothing, so a batch gives each the same result as alone.
+    const size_t batch = static_cast<size_t>(std::max(solverInfo.m_minimumSolverBatchSize, 0));
+    batchBodies.clear();
+    batchManifolds.clear();
+    for (const Island& island : islands) {
+        batchBodies.insert(batchBodies.end(), members.begin() + static_cast<std::ptrdiff_t>(island.firstMember),
+                           members.begin() + static_cast<std::ptrdiff_t>(island.endMember));
+        batchManifolds.insert(batchManifolds.end(), manifolds.begin() + static_cast<std::ptrdiff_t>(island.firstManifold),
+                              manifolds.begin() + static_cast<std::ptrdiff_t>(island.endManifold));
+        if (batch <= 1 || batchManifolds.size() > batch) SolveBatch(solverInfo);
+    }
+    SolveBatch(solverInfo);
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+void DynamicsWorld::SolveBatch(const btContactSolverInfo& solverInfo) {
+    if (batchBodies.empty() && batchManifolds.empty()) return;
+    m_constraintSolver->solveGroup(batchBodies.data(), static_cast<int>(batchBodies.size()), batchManifolds.data(),
+                                   static_cast<int>(batchManifolds.size()), nullptr, 0, solverInfo, m_debugDrawer,
+                                   m_dispatcher1);
+    batchBodies.clear();
+    batchManifolds.clear();
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (!leanIslands) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    // Every awake moving body is in an awake island; those of islands just fallen asleep are
+    // passed over by the integration itself.
+    if (!stepBodies.empty()) integrateTransformsInternal(stepBodies.data(), static_cast<int>(stepBodies.size()), timeStep);
+}
+
+namespace {
+
+// Bullet's own change of one body's activation at the end of a step.
+void UpdateActivation(btRigidBody& body, btScalar timeStep) {
+    body.updateDeactivation(timeStep);
+    if (body.wantsSleeping()) {
+        if (body.isStaticOrKinematicObject()) {
+            body.setActivationState(ISLAND_SLEEPING);
+        } else {
+            if (body.getActivationState() == ACTIVE_TAG) body.setActivationState(WANTS_DEACTIVATION);
+            if (body.getActivationState() == ISLAND_SLEEPING) {
+                body.setAngularVelocity(btVector3(0, 0, 0));
+                body.setLinearVelocity(btVector3(0, 0, 0));
+            }
+        }
+    } else if (body.getActivationState() != DISABLE_DEACTIVATION) {
+        body.setActivationState(ACTIVE_TAG);
+    }
+}
+
+}  // namespace
+
+void DynamicsWorld::updateActivationState(btScalar timeStep) {
+    // The last change of activation within a step: what is awake now stays so until the next.
+    awake.clear();
+    if (!leanIslands) {
+        btDiscreteDynamicsWorld::updateActivationState(timeStep);
+        const int n = m_nonStaticRigidBodies.size();
+        for (int i = 0; i < n; ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) awake.push_back(body);
+        }
+        return;
+    }
+    // A body that slept through the step has nothing to change: its velocity was zeroed when it
+    // fell asleep, which happens in an island visited here.
+    for (btRigidBody* body : stepBodies) {
+        UpdateActivation(*body, timeStep);
+        if (body->isActive()) awake.push_back(body);
+    }
+    for (btCollisionObject* object : moving)
+        if (object->isKinematicObject())
+            if (btRigidBody* body = btRigidBody::upcast(object)) UpdateActivation(*body, timeStep);
+}
+
+void DynamicsWorld::clearForces() {
+    // Forces are applied to awake bodies only (a force wakes its body), and cleared from them.
+    if (stepping && leanIslands) {
+        for (btRigidBody* body : stepBodies) body->clearForces();
+    } else {
+        btDiscreteDynamicsWorld::clearForces();
+    }
+    stepping = false;
+    leanIslands = false;
 }
 
 }  // namespace forge

@@ -1,22 +1,36 @@
 #pragma once
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <vector>
 
+class btCollisionDispatcher;
+
 namespace forge {
 
-// Bullet's discrete world with the step's walks over the bodies cut to the ones the engine
-// needs. With thousands of bodies a step is bound by memory, not arithmetic: each walk brings
-// every body back into the cache, so walks are merged and walks that can do nothing skipped.
-//   - Kinematic velocities, gravity and the unconstrained motion are done in one walk over the
-//     moving bodies instead of three (one of them over every static object as well), and
-//     sleeping bodies are passed over in it.
+class PairGraph;
+
+// Bullet's discrete world with a step whose cost follows the objects that are awake. With
+// thousands of bodies a step is bound by memory, not arithmetic: each walk brings every body
+// back into the cache, so walks are merged and walks that can do nothing skipped.
+//   - One walk over the objects per step: it applies kinematic velocities, gravity and the
+//     unconstrained motion to the awake bodies and notes every awake object. Everything after
+//     it (bounds, narrow phase, islands, solver, integration, sleeping, forces) visits only
+//     those objects, their pairs and the islands they are in: a resting pile costs nothing but
+//     that walk, woken as soon as something awake touches it or the engine wakes one of it.
 //   - No predictive contacts: no body is given a continuous-collision threshold.
 //   - No motion states: poses are read back from the bodies by the physics world, which asks
-//     for the bodies awake at the end of the step: they are noted by a walk right after
-//     Bullet's own walk over every body's activation, while those bodies are still in cache.
-// Every value the step reads comes out the same to the bit as in the stock world: no walk
-// merged here reads another body's state, so the order of visits does not matter.
+//     for the bodies awake at the end of the step.
+// Finding an object's pairs without walking them all needs the broadphase's pair cache to be
+// a PairGraph; with another cache, or with constraints, actions or predictive manifolds in the
+// world, the step falls back to Bullet's own walks for what they touch.
+//
+// What is simulated is what the stock world simulates: the same pairs go through the narrow
+// phase, in the same order; islands are the same sets of bodies and sleep and wake as there.
+// Two things differ, both sound: an island's contacts go to the solver in the order of the
+// dispatcher's manifolds (Bullet's sort leaves it to chance), and a body woken by an awake
+// kinematic one is woken with its whole island in the same step (Bullet wakes it alone and
+// its island a step later).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -24,9 +38,13 @@ public:
 
     void applyGravity() override {}
     void synchronizeMotionStates() override {}
+    void updateAabbs() override;
+    void performDiscreteCollisionDetection() override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void clearForces() override;
 
-    // The moving bodies awake at the end of the last step, in Bullet's order; emptied by
-    // ForgetAwake before each step, so it never names a body removed since.
+    // The moving bodies awake at the end of the last step; emptied by ForgetAwake before each
+    // step, so it never names a body removed since.
     const std::vector<btRigidBody*>& AwakeBodies() const { return awake; }
     void ForgetAwake() { awake.clear(); }
 
@@ -34,11 +52,43 @@ protected:
     void saveKinematicState(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
+    void integrateTransforms(btScalar timeStep) override;
     void updateActivationState(btScalar timeStep) override;
 
 private:
-    btScalar kinematicStep = 0;  // the step length saveKinematicState was called with
+    // Whether this step goes by the awake objects (see the class comment).
+    bool Lean() const;
+    void DispatchAwakePairs();
+    void BuildIslands();
+    // Wakes what awake kinematic objects touch, as Bullet does when it builds islands.
+    void WakeTouchedByKinematic();
+    void CollectIslandManifolds(int island, size_t firstMember);
+    void SolveBatch(const btContactSolverInfo& solverInfo);
+    bool Visited(const btCollisionObject& object) const { return object.getIslandTag() >= islandBase; }
+
+    PairGraph* graph = nullptr;                // the broadphase's pair cache, if it is one
+    btCollisionDispatcher* collisionDispatcher = nullptr;
+    btScalar kinematicStep = 0;                // the step length saveKinematicState was called with
+    bool stepping = false;                     // between the walk and the end of the step
+    bool leanIslands = false;                  // this step's islands were built here
+
+    std::vector<btCollisionObject*> moving;    // objects awake at the walk, in the world's order
+    std::vector<btBroadphasePair*> pairs;      // pairs to dispatch, in the cache's order
+    std::vector<btCollisionObject*> members;   // the awake islands' objects, island by island
+    std::vector<btRigidBody*> stepBodies;      // their rigid bodies, and awake kinematic ones
+    std::vector<btPersistentManifold*> manifolds;  // the awake islands' contacts, island by island
+    struct Island {
+        size_t firstMember, endMember, firstManifold, endManifold;
+    };
+    std::vector<Island> islands;               // the awake ones, in the order they were found
+    std::vector<btCollisionObject*> batchBodies;
+    std::vector<btPersistentManifold*> batchManifolds;
+    btManifoldArray pairManifolds;
     std::vector<btRigidBody*> awake;
+    // Island tags at or above this were given in this step; they mark objects already visited.
+    int islandBase = 0;
+    int nextIsland = 0;
 };
 
 }  // namespace forge

@@ -16,6 +16,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/ObjectKind.h"
+#include "engine/physics/PairGraph.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -65,7 +66,9 @@ struct Fnv {
 PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<ContactDispatcher>(configuration.get());
-    auto tree = std::make_unique<btDbvtBroadphase>();
+    // Pairs kept with each object's partners: a step visits the pairs of awake objects only.
+    pairCache = std::make_unique<PairGraph>();
+    auto tree = std::make_unique<btDbvtBroadphase>(pairCache.get());
     // Moved objects find their new pairs in one tree-against-tree pass per step instead of one
     // tree query each as they move: with a thousand bullets in flight that is the larger part
     // of Bullet's step. Pairs are still complete before the narrow phase of the same step.
@@ -157,6 +160,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
         b.listenersValid = false;
         b.listIndex = static_cast<int>(bodies.size());
         bodies.push_back(&b);
+        bodyWatch.push_back(BodyWatch{b.tf, 0, false});
     }
     MarkDirty(b, true);
     // Colliders already in the world under this object now belong to it.
@@ -174,7 +178,9 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         dynamics->removeRigidBody(b.rb.get());
         b.inBullet = false;
     }
-    contacts->ListenersChanged();  // its solids are no longer its own
+    // Its solids are no longer its own, and its triggers follow it no more.
+    for (Collider* c : b.solids) contacts->PlacementChanged(*c);
+    for (Collider* c : b.attached) contacts->PlacementChanged(*c);
     // Its colliders go to the next body up or stand alone; the compound keeps pointing at
     // their shapes, but it is out of the world and rebuilt before it comes back.
     for (Collider* c : b.solids) {
@@ -191,16 +197,20 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     }
     b.attached.clear();
     b.shapeDirty = true;
+    Unnote(b);
     auto index = static_cast<size_t>(b.listIndex);
     bodies[index] = bodies.back();
     bodies[index]->listIndex = b.listIndex;
     bodies.pop_back();
+    bodyWatch[index] = bodyWatch.back();
+    bodyWatch.pop_back();
     b.listIndex = -1;
     b.physics = nullptr;
 }
 
 void PhysicsWorld::Retire(Collider& c) {
     c.retired = true;
+    if (c.object) GiveNumber(*c.object);
     if (c.physics != this) return;
     contacts->EndContactsOf(c);
     if (c.physics == this) Drop(c);  // unless an exit callback disabled it meanwhile
@@ -209,6 +219,7 @@ void PhysicsWorld::Retire(Collider& c) {
 void PhysicsWorld::Retire(Rigidbody& b) {
     b.retired = true;
     if (b.physics == this) Unregister(b);
+    if (b.rb) GiveNumber(*b.rb);
 }
 
 void PhysicsWorld::DestroyQueued(GameObject& root) {
@@ -302,7 +313,7 @@ void PhysicsWorld::Place(Collider& c) {
     c.syncedLayer = c.owner->layer();
     if (!c.shape) return;  // no volume: out of the world until it has one
 
-    contacts->ListenersChanged();
+    contacts->PlacementChanged(c);
     if (b && !c.trigger) {
         c.placement = Collider::Placement::Child;
         c.body = b;
@@ -314,7 +325,7 @@ void PhysicsWorld::Place(Collider& c) {
     if (!c.object) {
         c.object = std::make_unique<btCollisionObject>();
         c.object->setUserPointer(&c);
-        c.object->setUserIndex(kAloneObject);
+        SetKindAndNumber(*c.object, kAloneObject, TakeNumber());
         SetCreationKey(*c.object, c.CreationIndex());
     }
     btCollisionObject& o = *c.object;
@@ -342,7 +353,7 @@ void PhysicsWorld::Place(Collider& c) {
 
 void PhysicsWorld::Unplace(Collider& c) {
     // Whose body a collider belongs to decides who hears it.
-    if (c.placement != Collider::Placement::None) contacts->ListenersChanged();
+    if (c.placement != Collider::Placement::None) contacts->PlacementChanged(c);
     switch (c.placement) {
         case Collider::Placement::Alone:
             if (!c.trigger) WakeBodiesAround(*c.object);
@@ -375,7 +386,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
         btRigidBody::btRigidBodyConstructionInfo info(b.massValue, nullptr, b.bodyShape.get(), btVector3(0, 0, 0));
         b.rb = std::make_unique<btRigidBody>(info);
         b.rb->setUserPointer(&b);
-        b.rb->setUserIndex(kBodyObject);
+        SetKindAndNumber(*b.rb, kBodyObject, TakeNumber());
         b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
         b.rb->setLinearVelocity(bt::ToBt(b.storedVelocity));
         b.rb->setAngularVelocity(bt::ToBt(b.storedAngularVelocity));
@@ -404,7 +415,8 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
     b.rb->setGravity(falls ? bt::ToBt(gravityValue) : btVector3(0, 0, 0));
     // Re-added pairs need a fresh narrow phase, or a body asleep on the floor would lose its contact.
     if (!b.kinematic) b.rb->activate(true);
-    b.syncedVersion = b.tf->Version();
+    NoteAwake(b);
+    bodyWatch[static_cast<size_t>(b.listIndex)].version = b.tf->Version();
     b.retiredShapes.clear();
     NoteStart(b);
 }
@@ -443,6 +455,7 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
     }
     b.solidsOnBody = !b.solids.empty() && std::all_of(b.solids.begin(), b.solids.end(),
                                                       [&b](const Collider* s) { return s->tf == b.tf; });
+    bodyWatch[static_cast<size_t>(b.listIndex)].plain = b.solidsOnBody || b.solids.empty();
     b.rb->setCollisionShape(BodyShape(b));
     b.shapeDirty = false;
 }
@@ -560,18 +573,38 @@ btTransform PhysicsWorld::BodyPose(const Rigidbody& b) const {
     return bt::Pose(b.tf->position() + q * b.centerOfMass, q);
 }
 
+uint32_t PhysicsWorld::TakeNumber() {
+    if (freeNumbers.empty()) return numbers++;
+    uint32_t n = freeNumbers.back();
+    freeNumbers.pop_back();
+    return n;
+}
+
+void PhysicsWorld::GiveNumber(btCollisionObject& object) {
+    // Once: a retired object never comes back, and a number given back is someone else's next.
+    uint32_t n = Number(object);
+    if (n == kNoNumber) return;
+    freeNumbers.push_back(n);
+    SetKindAndNumber(object, static_cast<ObjectKind>(Kind(object)), kNoNumber);
+}
+
 // ---- the step --------------------------------------------------------------------------------
 
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
     struct Waker : btBroadphaseAabbCallback {
         const btCollisionObject* self;
+        PhysicsWorld* physics;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o != self && o->getUserIndex() == kBodyObject && !o->isStaticOrKinematicObject()) o->activate(true);
+            if (o != self && Kind(*o) == kBodyObject && !o->isStaticOrKinematicObject()) {
+                o->activate(true);
+                physics->NoteAwake(*static_cast<Rigidbody*>(o->getUserPointer()));
+            }
             return true;
         }
     } waker;
     waker.self = &object;
+    waker.physics = this;
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) return;
     btVector3 margin(0.05f, 0.05f, 0.05f);  // resting contacts sit just outside the bounds
@@ -651,18 +684,57 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    // One walk both picks up hand moves and notes what the step starts from (a body rebuilt at
-    // the flush notes it there). With thousands of bodies the walk is bound by memory: each body
-    // and its Bullet body are asked for a few entries ahead.
+    // Hand moves first: one transform version per body, from a dense list, so a resting pile
+    // reads one cache line per body and nothing of the bodies themselves. A body whose shapes
+    // sit on children is looked at whole (a child may have moved inside it).
     const size_t n = bodies.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) Warm(*bodies[i + 8], 0);
-        if (i + 4 < n) Warm(*bodies[i + 4], 1);
+        if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(bodyWatch[i + 8].tf) + 64);
+        BodyWatch& w = bodyWatch[i];
+        if (w.plain && w.tf->Version() == w.version) continue;
         Rigidbody* b = bodies[i];
         if (b->dirty || !b->inBullet) continue;
         SyncBody(*b);
         if (!b->dirty) NoteStart(*b);
     }
+    // Then what the step starts from, for the bodies that may be awake: those awake after the
+    // last step and those woken since. A body found asleep leaves the list; asleep, it stands
+    // still (Bullet stops a body as it falls asleep, and whatever sets a velocity wakes it).
+    for (size_t i = 0; i < awakeBodies.size();) {
+        const size_t m = awakeBodies.size();
+        if (i + 8 < m) Warm(*awakeBodies[i + 8], 0);
+        if (i + 4 < m) Warm(*awakeBodies[i + 4], 1);
+        Rigidbody* b = awakeBodies[i];
+        if (b->dirty) {  // rebuilt, and noted, at the flush
+            ++i;
+            continue;
+        }
+        if (!b->inBullet || !b->rb->isActive()) {
+            Unnote(*b);
+            continue;
+        }
+        if (b->noteStep != stepIndex) NoteStart(*b);
+        ++i;
+    }
+}
+
+uint32_t& PhysicsWorld::BodyVersion(const Rigidbody& b) { return bodyWatch[static_cast<size_t>(b.listIndex)].version; }
+
+void PhysicsWorld::NoteAwake(Rigidbody& b) {
+    if (b.awakeSlot >= 0 || b.physics != this) return;
+    b.awakeSlot = static_cast<int>(awakeBodies.size());
+    awakeBodies.push_back(&b);
+}
+
+void PhysicsWorld::Unnote(Rigidbody& b) {
+    b.awakeBeforeStep = false;
+    b.velocityBeforeStep = Vector3(0, 0, 0);
+    if (b.awakeSlot < 0) return;
+    auto index = static_cast<size_t>(b.awakeSlot);
+    awakeBodies[index] = awakeBodies.back();
+    awakeBodies[index]->awakeSlot = b.awakeSlot;
+    awakeBodies.pop_back();
+    b.awakeSlot = -1;
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::Warm(const Rigidbody& b, int stage) {
@@ -684,7 +756,9 @@ void PhysicsWorld::SyncBodies() {
 }
 
 void PhysicsWorld::NoteStart(Rigidbody& b) {
+    b.noteStep = stepIndex;
     b.awakeBeforeStep = b.rb->isActive();
+    if (b.awakeBeforeStep) NoteAwake(b);
     b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
     if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) {
         b.writeStep = stepIndex;
@@ -698,7 +772,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
         if (b->solidsOnBody) {
             // Shapes on the body's own object only move with it; a new scale takes new shapes.
             uint32_t version = b->tf->Version();
-            if (version == b->syncedVersion) return;
+            if (version == BodyVersion(*b)) return;
             bool rescaled = false;
             for (Collider* s : b->solids) {
                 s->syncedVersion = version;
@@ -733,16 +807,18 @@ void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
         if (childMoved) {
             static_cast<btCompoundShape*>(b->bodyShape.get())->recalculateLocalAabb();
             b->rb->activate(true);
+            NoteAwake(*b);
         }
         uint32_t version = b->tf->Version();
-        if (version == b->syncedVersion) return;
+        if (version == BodyVersion(*b)) return;
         // Moved by hand: the body goes where its object is and keeps its velocity.
-        b->syncedVersion = version;
+        BodyVersion(*b) = version;
         btTransform pose = BodyPose(*b);
         b->rb->setWorldTransform(pose);
         if (!b->kinematic) {
             b->rb->setInterpolationWorldTransform(pose);
             b->rb->activate(true);
+            NoteAwake(*b);
         }
     }
 }
@@ -752,8 +828,9 @@ void PhysicsWorld::WriteBack() {
     // here. They are written in registration order, so a body under another body's object is
     // placed after its parent as before.
     for (btRigidBody* rb : static_cast<DynamicsWorld&>(*dynamics).AwakeBodies()) {
-        if (rb->getUserIndex() != kBodyObject) continue;
+        if (Kind(*rb) != kBodyObject) continue;
         auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
+        NoteAwake(*b);
         if (b->writeStep == stepIndex) continue;
         b->writeStep = stepIndex;
         toWrite.push_back(b);
@@ -769,7 +846,7 @@ void PhysicsWorld::WriteBack() {
         const btTransform& t = b->rb->getWorldTransform();
         Quaternion q = glm::normalize(bt::FromBt(t.getRotation()));
         b->tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * b->centerOfMass, q);
-        b->syncedVersion = b->tf->Version();
+        BodyVersion(*b) = b->tf->Version();
     }
     toWrite.clear();
 }
@@ -788,9 +865,10 @@ void PhysicsWorld::FixedStep() {
     Flush();
     SettleAwake();
     static_cast<DynamicsWorld&>(*dynamics).ForgetAwake();
+    dispatcher->BeginStep(numbers);
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
-    contacts->Collect(*dispatcher);
+    contacts->Collect(*dispatcher, *broadphase->getOverlappingPairCache());
     // From here on, whatever callbacks enable or move is woken for the next step.
     ++stepIndex;
     contacts->Dispatch();
@@ -806,6 +884,7 @@ void PhysicsWorld::SetGravity(const Vector3& value) {
         if (!b->inBullet || b->kinematic || !b->gravityOn) continue;
         b->rb->setGravity(bt::ToBt(value));
         b->rb->activate(true);
+        NoteAwake(*b);
     }
 }
 

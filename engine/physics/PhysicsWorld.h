@@ -25,6 +25,7 @@ namespace forge {
 
 class Collider;
 class ContactDispatcher;
+class PairGraph;
 class ContactTracker;
 class Rigidbody;
 
@@ -121,9 +122,18 @@ private:
     btTransform AlonePose(const Collider& c, Vector3& scale) const;
     btTransform BodyPose(const Rigidbody& b) const;
 
+    // Numbers of Bullet objects (ObjectKind.h), dense, reused once given back.
+    uint32_t TakeNumber();
+    void GiveNumber(btCollisionObject& object);
+
     void SyncColliders();
     void SyncBodies();
     void SyncBody(Rigidbody& b);
+    // A body that may be awake at the next step's start joins the list the sync walks for it.
+    void NoteAwake(Rigidbody& b);
+    // Leaves that list: asleep, or out of the world.
+    void Unnote(Rigidbody& b);
+    uint32_t& BodyVersion(const Rigidbody& b);
     // What a body starts the step from: awake or not, and its velocity (for Collision).
     void NoteStart(Rigidbody& b);
     // Asks for a body (stage 0), then its Bullet body and transform (stage 1), ahead of a walk.
@@ -138,6 +148,7 @@ private:
     World& world;
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<ContactDispatcher> dispatcher;
+    std::unique_ptr<PairGraph> pairCache;  // outlives the broadphase, which does not own it
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
@@ -156,6 +167,16 @@ private:
     };
     std::vector<Watch> colliders;
     std::vector<Rigidbody*> bodies;    // registered
+    // Beside each registered body (same index): its transform, the transform version Bullet
+    // last saw, and whether that version alone tells a move (its shapes are on its own object).
+    struct BodyWatch {
+        Transform* tf;
+        uint32_t version;
+        bool plain;
+    };
+    std::vector<BodyWatch> bodyWatch;
+    // Bodies that may be awake: awake after the last step, or woken since (each at its awakeSlot).
+    std::vector<Rigidbody*> awakeBodies;
     // Bodies to write back after a step: awake before it (noted at the sync) or after it (told
     // by Bullet), each once (by its writeStep), written in the order of `bodies`.
     std::vector<Rigidbody*> toWrite;
@@ -171,6 +192,8 @@ private:
     std::vector<Ref<Rigidbody>> dirtyBodies;
     // Counts the steps run; objects are woken for step number `stepIndex` (the next one).
     uint64_t stepIndex = 0;
+    uint32_t numbers = 0;  // numbers handed out so far
+    std::vector<uint32_t> freeNumbers;
     float dampingStep = 0;  // step length the bodies' damping was computed for
     bool flushing = false;
 };

@@ -26,6 +26,12 @@ btRigidBody* Rigidbody::LiveBody() const {
     return inBullet ? rb.get() : nullptr;
 }
 
+void Rigidbody::Wake() {
+    rb->activate(true);
+    // The step's sync looks only at bodies it knows may be awake.
+    if (physics) physics->NoteAwake(*this);
+}
+
 void Rigidbody::SettingsChanged() {
     if (physics) physics->MarkDirty(*this);
 }
@@ -78,7 +84,7 @@ void Rigidbody::SetVelocity(const Vector3& value) {
     storedVelocity = value;
     if (!rb) return;
     rb->setLinearVelocity(bt::ToBt(value));
-    if (inBullet && !kinematic) rb->activate(true);
+    if (inBullet && !kinematic) Wake();
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -89,14 +95,14 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
     storedAngularVelocity = value;
     if (!rb) return;
     rb->setAngularVelocity(bt::ToBt(value));
-    if (inBullet && !kinematic) rb->activate(true);
+    if (inBullet && !kinematic) Wake();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (kinematic) return;
     btRigidBody* body = LiveBody();
     if (!body) return;
-    body->activate(true);
+    Wake();
     btVector3 f = bt::ToBt(force);
     switch (mode) {
         case ForceMode::Force: body->applyCentralForce(f); break;
@@ -112,7 +118,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (kinematic) return;
     btRigidBody* body = LiveBody();
     if (!body) return;
-    body->activate(true);
+    Wake();
     btVector3 t = bt::ToBt(torque);
     switch (mode) {
         case ForceMode::Force: body->applyTorque(t); break;
@@ -132,7 +138,7 @@ bool Rigidbody::IsSleeping() const { return rb && inBullet && rb->getActivationS
 
 void Rigidbody::WakeUp() {
     if (kinematic) return;
-    if (btRigidBody* body = LiveBody()) body->activate(true);
+    if (LiveBody()) Wake();
 }
 
 void Rigidbody::Sleep() {

@@ -105,6 +105,8 @@ private:
     // Makes the Bullet body now if it is still waiting for the next flush.
     btRigidBody* LiveBody() const;
     void SettingsChanged();
+    // Wakes the Bullet body, which must exist.
+    void Wake();
 
     float massValue = 1.0f;
     float dragValue = 0.0f;
@@ -131,7 +133,8 @@ private:
     Vector3 storedAngularVelocity{0, 0, 0};
     Vector3 velocityBeforeStep{0, 0, 0};
     int listIndex = -1;
-    uint32_t syncedVersion = 0;
+    int awakeSlot = -1;  // in the world's list of bodies that may be awake
+    uint64_t noteStep = ~uint64_t(0);  // step whose start it was last noted for
     int syncedLayer = -1;
     bool inBullet = false;
     bool awakeBeforeStep = false;

@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/services/AudioSystem.h"
@@ -234,6 +235,16 @@ void PlayerManager::Raycasting() {
     if (!last || !leader) return;
     const float R = 0.9f * glm::length(last->transform().localPosition());
     const forge::Vector3 origin = leader->position();
+    // Every ray of this probe lies in one box: rim rays start at most 5.2 above the leader and
+    // reach 5 down, within R of it, and the look from above spans the 5 over it. With no water
+    // reaching into that box no ray can find any, so none is cast: over dry ground the squad
+    // costs no ray at all. A ray would have brought the physics world up to date first, and
+    // what it places now rather than at the next step shows in the play, so that still happens.
+    if (!water.MayReach(world(), origin + forge::Vector3(-R, -4.8f, -R), origin + forge::Vector3(R, 5.2f, R))) {
+        if (FloorMasks != 0) world().GetSystem<forge::PhysicsWorld>().Flush();
+        WalkingOnWater = false;
+        return;
+    }
     const float fromY = RimRayHeight(origin);
     bool found = false;
     for (int k = 0; static_cast<float>(k) < FallingRayDetectors; ++k) {

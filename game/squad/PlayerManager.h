@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/TextMesh.h"
 #include "game/squad/SoldierList.h"
+#include "game/squad/WaterBounds.h"
 
 namespace game {
 
@@ -111,6 +112,7 @@ private:
     SoldierController* MemberAt(size_t i);
 
     std::vector<Member> members;
+    WaterBounds water;
     int CurrenWeaponIndex = 0;
     int MaxWeapons = 0;
     SoldierListRef Enemies;

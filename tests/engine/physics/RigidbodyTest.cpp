@@ -152,6 +152,114 @@ TEST(Sleep, ABodyAsleepOnAColliderThatLeavesWakesAndFalls) {
     EXPECT_LT(crate.transform().position().y, -0.5f);
 }
 
+// Contacts of bodies asleep are carried from step to step without Bullet looking at them again;
+// what a listener hears must not change when they fall asleep.
+struct SleepingPile {
+    World world{StepFrames()};
+    std::vector<std::string> journal;
+    GameObject* floor;
+    GameObject* crates[3];
+    explicit SleepingPile(bool listenAtStart) {
+        floor = &Floor(world);
+        for (int i = 0; i < 3; ++i) {
+            GameObject& c = world.CreateGameObject("Crate" + std::to_string(i));
+            c.transform().SetPosition({0, 0.5f + static_cast<float>(i), 0});
+            c.AddComponent<BoxCollider>();
+            c.AddComponent<Rigidbody>();
+            if (listenAtStart) c.AddComponent<ContactLog>().journal = &journal;
+            crates[i] = &c;
+        }
+        for (int i = 0; i < 400 && !AllAsleep(); ++i) world.StepFrames(1);
+    }
+    bool AllAsleep() const {
+        return std::all_of(std::begin(crates), std::end(crates),
+                           [](GameObject* c) { return c->GetComponent<Rigidbody>()->IsSleeping(); });
+    }
+    size_t Contacts() { return world.GetSystem<PhysicsWorld>().ContactCount(); }
+};
+
+TEST(SleepingContacts, StaysGoOnWithTheirPointsWhileThePileSleeps) {
+    SleepingPile pile(true);
+    ASSERT_TRUE(pile.AllAsleep());
+    const ContactLog& middle = *pile.crates[1]->GetComponent<ContactLog>();
+    const size_t before = middle.collisions.size();
+    pile.journal.clear();
+    pile.world.StepFrames(3);
+    EXPECT_EQ(Count(pile.journal, "Crate1 CollisionStay Crate0"), 3);
+    EXPECT_EQ(Count(pile.journal, "Crate1 CollisionStay Crate2"), 3);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionStay Floor"), 3);
+    EXPECT_EQ(pile.journal.size(), 3u * 5u);  // each of the three contacts heard on both crates' sides, the floor's once
+    ASSERT_EQ(middle.collisions.size(), before + 6);
+    for (size_t k = before; k < middle.collisions.size(); ++k) {
+        const Collision& c = middle.collisions[k];
+        ASSERT_FALSE(c.contacts.empty());
+        EXPECT_NEAR(std::abs(c.contacts[0].normal.y), 1.0f, 1e-3f);
+        EXPECT_NEAR(c.point().y, c.gameObject.Get() == pile.crates[0] ? 1.0f : 2.0f, 0.05f);
+        EXPECT_EQ(c.relativeVelocity, Vector3(0, 0, 0));
+    }
+    EXPECT_TRUE(pile.AllAsleep());
+}
+
+TEST(SleepingContacts, AListenerAddedToASleepingPileHearsItsStaysWithPoints) {
+    SleepingPile pile(false);
+    ASSERT_TRUE(pile.AllAsleep());
+    EXPECT_EQ(pile.Contacts(), 3u);
+    auto& log = pile.crates[2]->AddComponent<ContactLog>();
+    log.journal = &pile.journal;
+    pile.world.StepFrames(2);
+    EXPECT_EQ(pile.journal, (std::vector<std::string>{"Crate2 CollisionStay Crate1", "Crate2 CollisionStay Crate1"}));
+    ASSERT_EQ(log.collisions.size(), 2u);
+    EXPECT_FALSE(log.collisions[1].contacts.empty());
+    EXPECT_NEAR(log.collisions[1].point().y, 2.0f, 0.05f);
+}
+
+// Taking the top crate away wakes what it touched: only its own contact ends, and the rest of
+// the pile keeps its contacts, asleep again or not.
+TEST(SleepingContacts, LiftingTheTopCrateEndsOnlyItsContact) {
+    SleepingPile pile(true);
+    ASSERT_TRUE(pile.AllAsleep());
+    pile.journal.clear();
+    pile.crates[2]->transform().SetPosition({5, 0.5f, 0});
+    pile.world.StepFrames(1);
+    EXPECT_EQ(Count(pile.journal, "Crate1 CollisionExit Crate2"), 1);
+    EXPECT_EQ(Count(pile.journal, "Crate2 CollisionExit Crate1"), 1);
+    EXPECT_EQ(Count(pile.journal, "Crate2 CollisionEnter Floor"), 1);
+    EXPECT_EQ(Count(pile.journal, "Crate1 CollisionStay Crate0"), 1);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionStay Floor"), 1);
+    pile.world.StepFrames(150);
+    EXPECT_EQ(pile.Contacts(), 3u);  // floor-Crate0, Crate0-Crate1, floor-Crate2
+    EXPECT_EQ(Count(pile.journal, "Crate1 CollisionExit Crate0"), 0);
+}
+
+// The floor rebuilt under a sleeping pile (a new shape, the same top face): its Bullet object
+// leaves the world and comes back, and the crate on it neither leaves nor enters again.
+TEST(SleepingContacts, TheFloorRebuiltUnderASleepingPileKeepsItsContact) {
+    SleepingPile pile(true);
+    ASSERT_TRUE(pile.AllAsleep());
+    pile.journal.clear();
+    pile.floor->GetComponent<BoxCollider>()->SetSize({22, 1, 22});
+    pile.world.StepFrames(3);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionStay Floor"), 3);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionExit Floor"), 0);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionEnter Floor"), 0);
+    EXPECT_EQ(pile.Contacts(), 3u);
+}
+
+// A trigger over a sleeping body keeps hearing it; the trigger and the body both sleep.
+TEST(SleepingContacts, ATriggerOverASleepingBodyKeepsHearingIt) {
+    SleepingPile pile(false);
+    ASSERT_TRUE(pile.AllAsleep());
+    GameObject& zone = pile.world.CreateGameObject("Zone");
+    zone.transform().SetPosition({0, 2.5f, 0});
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.SetIsTrigger(true);
+    zone.AddComponent<ContactLog>().journal = &pile.journal;
+    pile.world.StepFrames(4);
+    EXPECT_EQ(pile.journal, (std::vector<std::string>{"Zone TriggerEnter Crate2", "Zone TriggerStay Crate2",
+                                                      "Zone TriggerStay Crate2", "Zone TriggerStay Crate2"}));
+    EXPECT_TRUE(pile.AllAsleep());
+}
+
 TEST(Kinematic, SwitchingAtRunTimeStopsAndStartsTheSimulation) {
     World world(StepFrames());
     GameObject& body = Ball(world, "Body", {0, 10, 0});

@@ -1,0 +1,83 @@
+#include "game/squad/WaterBounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace game {
+
+namespace {
+// Room for the physics world's collision margins and rounding between its pose and ours.
+constexpr float kSlack = 0.5f;
+
+float Largest(const forge::Vector3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+}  // namespace
+
+bool WaterBounds::Bound(const forge::Collider& collider, forge::Vector3& lo, forge::Vector3& hi) {
+    const forge::Transform& t = collider.transform();
+    const forge::Vector3 scale = glm::abs(t.lossyScale());
+    const forge::Vector3 center = t.TransformPoint(collider.center());
+    forge::Vector3 extent{0};
+    if (auto* box = dynamic_cast<const forge::BoxCollider*>(&collider)) {
+        // The box turned with its object: each world axis spans the absolute rotated extents.
+        const glm::mat3 turn = glm::mat3_cast(t.rotation());
+        const forge::Vector3 half = glm::abs(box->size()) * 0.5f * scale;
+        for (int axis = 0; axis < 3; ++axis)
+            extent[axis] = std::abs(turn[0][axis]) * half.x + std::abs(turn[1][axis]) * half.y +
+                           std::abs(turn[2][axis]) * half.z;
+    } else if (auto* sphere = dynamic_cast<const forge::SphereCollider*>(&collider)) {
+        extent = forge::Vector3(std::abs(sphere->radius()) * Largest(scale));
+    } else if (auto* capsule = dynamic_cast<const forge::CapsuleCollider*>(&collider)) {
+        extent = forge::Vector3((std::abs(capsule->height()) * 0.5f + std::abs(capsule->radius())) * Largest(scale));
+    } else {
+        return false;
+    }
+    lo = center - extent - kSlack;
+    hi = center + extent + kSlack;
+    const auto finite = [](const forge::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    return finite(lo) && finite(hi);
+}
+
+void WaterBounds::Rebuild(const forge::World& world) {
+    water.clear();
+    // Inactive water too: it may be switched on later without anything being made.
+    for (const auto& object : world.Objects()) {
+        if (object->tag != "water") continue;
+        for (const auto& component : object->Components()) {
+            auto* collider = dynamic_cast<forge::Collider*>(component.get());
+            if (!collider) continue;
+            Entry e;
+            e.collider = collider;
+            e.unsure = !Bound(*collider, e.lo, e.hi);
+            water.push_back(e);
+        }
+    }
+    const forge::ObjectTable& table = forge::ObjectTable::Get();
+    seenLive = table.LiveCount();
+    seenRemovals = table.Removals();
+}
+
+bool WaterBounds::MayReach(const forge::World& world, const forge::Vector3& lo, const forge::Vector3& hi) {
+    const forge::ObjectTable& table = forge::ObjectTable::Get();
+    if (table.LiveCount() != seenLive || table.Removals() != seenRemovals) Rebuild(world);
+    for (Entry& e : water) {
+        const forge::Collider* collider = e.collider.Get();
+        if (!collider) continue;
+        if (!e.unsure) {
+            forge::Vector3 nowLo, nowHi;
+            e.unsure = !Bound(*collider, nowLo, nowHi) || nowLo != e.lo || nowHi != e.hi;
+        }
+        if (e.unsure) return true;
+        if (e.lo.x <= hi.x && lo.x <= e.hi.x && e.lo.y <= hi.y && lo.y <= e.hi.y && e.lo.z <= hi.z && lo.z <= e.hi.z)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+
+namespace game {
+
+// The scene's water volumes (colliders on objects tagged "water"), each with a world box around
+// it, so the squad can tell when no ray near it could find water and skip casting them.
+//
+// The list is made again whenever an object was made or has gone since the last look, so water
+// that a level brings along is always in it; water whose shape or place changes after it was
+// listed is taken to be anywhere from then on, so a ray that the physics world still sees at
+// an older place is never skipped.
+class WaterBounds {
+public:
+    // Whether some water may reach into the box [lo, hi] (world space).
+    bool MayReach(const forge::World& world, const forge::Vector3& lo, const forge::Vector3& hi);
+
+    size_t size() const { return water.size(); }
+
+private:
+    struct Entry {
+        forge::Ref<forge::Collider> collider;
+        forge::Vector3 lo{0}, hi{0};
+        bool unsure = false;  // changed since listed, or of a shape without a known bound
+    };
+    void Rebuild(const forge::World& world);
+    // A world box holding the collider's shape as the physics world builds it; false for a
+    // shape of an unknown kind.
+    static bool Bound(const forge::Collider& collider, forge::Vector3& lo, forge::Vector3& hi);
+
+    std::vector<Entry> water;
+    size_t seenLive = std::numeric_limits<size_t>::max();
+    uint64_t seenRemovals = std::numeric_limits<uint64_t>::max();
+};
+
+}  // namespace game
