@@ -286,6 +286,45 @@ TEST_F(Program, SomeoneElsesFileIsNeverTouched) {
     }
 }
 
+// Every scene keeps its level and money under the same keys, so a save of one scene given to
+// another would be played over; it is refused and left as it was, and a save from before the
+// scene was kept is taken and marked.
+TEST_F(Program, ASaveOfAnotherSceneIsRefusedAndLeftAlone) {
+    auto runner = Options("runner-save.db");
+    runner.scene = "runner";
+    runner.frames = 5;
+    ASSERT_EQ(Run(runner).exitCode, 0);
+    EXPECT_NE(Prefs(dir / "runner-save.db").find("Scene\tstring\trunner\n"), std::string::npos);
+    const std::string before = ReadBytes(dir / "runner-save.db");
+
+    for (std::optional<int> level : {std::optional<int>{}, std::optional<int>{1}}) {
+        SCOPED_TRACE(level ? "on a copy (--level)" : "played on the file");
+        auto squad = Options("runner-save.db");
+        squad.frames = 5;
+        squad.level = level;
+        std::string errors;
+        EXPECT_EQ(Run(squad, &errors).exitCode, 2);
+        EXPECT_NE(errors.find("runner-save.db for saved values: it holds the saved values of the scene 'runner', "
+                              "not of 'squad'. The file was left unchanged."),
+                  std::string::npos)
+            << errors;
+    }
+    EXPECT_EQ(ReadBytes(dir / "runner-save.db"), before);
+    EXPECT_EQ(Run(runner).exitCode, 0) << "its own scene still plays on it";
+
+    {
+        auto old = forge::KeyValueStore::Open(dir / "old.db").store;
+        ASSERT_TRUE(old);
+        old->SetInt("Money", 30);
+    }
+    auto squad = Options("old.db");
+    squad.frames = 5;
+    ASSERT_EQ(Run(squad).exitCode, 0);
+    const std::string listed = Prefs(dir / "old.db");
+    EXPECT_NE(listed.find("Scene\tstring\tsquad\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Money\tint\t30\n"), std::string::npos) << listed;
+}
+
 TEST_F(Program, ADamagedSaveInTheSaveFolderIsMovedAsideAndPlayGoesOn) {
     const fs::path save = DefaultSave("squad");
     fs::create_directories(save.parent_path());
