@@ -446,31 +446,43 @@ void ContactTracker::IndexBySecond() {
     bySecondValid = true;
 }
 
-void ContactTracker::EndContactsOf(Collider& collider) {
-    if (collider.contactCount == 0) return;
+template <class F>
+void ContactTracker::ForEachPairOf(Collider& collider, F&& f) {
     // The pairs of one collider, in the order of `active`: those where it is the second side
     // (their first side was made before it) come before those where it is the first. Both are
     // found by search, so a burst of bullets hiding in one step, or a big destroy, does not
     // walk every contact once per collider.
     const uint64_t key = collider.CreationIndex();
     IndexBySecond();
+    auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
+                                   [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
+    for (; second != bySecond.end() && active[*second].kb == key; ++second) f(active[*second]);
+    auto first = std::lower_bound(active.begin(), active.end(), key, [](const Pair& p, uint64_t k) { return p.ka < k; });
+    for (; first != active.end() && first->ka == key; ++first) f(*first);
+}
+
+void ContactTracker::PlacementChanged(Collider& collider) {
+    // Whether it is heard may have changed with its body, and the Bullet object its pairs were
+    // seen in may be gone: both are looked at again for its own pairs, and no other's.
+    collider.quietEpoch = 0;
+    if (collider.contactCount == 0) return;
+    ForEachPairOf(collider, [](Pair& p) { p.epoch = 0; });
+}
+
+void ContactTracker::EndContactsOf(Collider& collider) {
+    if (collider.contactCount == 0) return;
     // Marked, not erased: a dispatch in progress holds indices into `active`. A callback may
     // end more contacts (and come back here) while these exits are delivered: each call keeps
     // its own stretch of `ended`.
     const size_t from = ended.size();
-    auto end = [&](Pair& p) {
+    ForEachPairOf(collider, [&](Pair& p) {
         if (p.dead || (p.a != &collider && p.b != &collider)) return;
         p.dead = true;
         --p.a->contactCount;
         --p.b->contactCount;
         --activeCount;
         if (p.enteredA || p.enteredB) ended.push_back(Ended{p.a, p.b, p.trigger, p.enteredA, p.enteredB});
-    };
-    auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
-                                   [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
-    for (; second != bySecond.end() && active[*second].kb == key; ++second) end(active[*second]);
-    auto first = std::lower_bound(active.begin(), active.end(), key, [](const Pair& p, uint64_t k) { return p.ka < k; });
-    for (; first != active.end() && first->ka == key; ++first) end(*first);
+    });
     for (size_t i = from; i < ended.size(); ++i) {
         const Ended e = ended[i];
         Collider* a = e.a.Get();

@@ -45,9 +45,10 @@ public:
     // Ends every contact of `collider` with an exit now (it leaves the physics world).
     void EndContactsOf(Collider& collider);
     size_t ActiveCount() const { return activeCount; }
-    // Who hears contacts may have changed (components added or removed, colliders joining or
-    // leaving a body).
+    // Who hears contacts may have changed (components added or removed).
     void ListenersChanged() { ++listenerEpoch; }
+    // The collider is about to join or leave the Bullet world or a body, or has just done so.
+    void PlacementChanged(Collider& collider);
 
     static Collider* Resolve(const btCollisionObject* object, int childIndex);
 
@@ -73,7 +74,7 @@ private:
         Collider* a;  // live while the pair is not dead: a leaving collider ends its pairs
         Collider* b;
         // The Bullet objects it was last seen between, valid while the listener epoch is the
-        // one recorded (every placement change moves the epoch on).
+        // one recorded (a placement change of either collider clears it).
         const btCollisionObject* oa;
         const btCollisionObject* ob;
         uint32_t na, nb;  // their numbers (ObjectKind.h)
@@ -101,6 +102,8 @@ private:
 
     // Builds `bySecond` if `active` changed since it was last built.
     void IndexBySecond();
+    template <class F>
+    void ForEachPairOf(Collider& collider, F&& f);
     void AddFound(std::vector<Found>& into, std::vector<RawPoint>& pointsInto, Collider* c0, uint64_t k0, Collider* c1,
                   uint64_t k1, bool trigger, const RawPoint* point);
     // The touching pairs of one manifold.

@@ -75,7 +75,10 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     tree->m_deferedcollide = true;
     broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
+    lean->SetWakesNoted(true);
+    dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
     // static ones sleep (see Wake and SettleAwake).
@@ -178,7 +181,9 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         dynamics->removeRigidBody(b.rb.get());
         b.inBullet = false;
     }
-    contacts->ListenersChanged();  // its solids are no longer its own
+    // Its solids are no longer its own, and its triggers follow it no more.
+    for (Collider* c : b.solids) contacts->PlacementChanged(*c);
+    for (Collider* c : b.attached) contacts->PlacementChanged(*c);
     // Its colliders go to the next body up or stand alone; the compound keeps pointing at
     // their shapes, but it is out of the world and rebuilt before it comes back.
     for (Collider* c : b.solids) {
@@ -311,7 +316,7 @@ void PhysicsWorld::Place(Collider& c) {
     c.syncedLayer = c.owner->layer();
     if (!c.shape) return;  // no volume: out of the world until it has one
 
-    contacts->ListenersChanged();
+    contacts->PlacementChanged(c);
     if (b && !c.trigger) {
         c.placement = Collider::Placement::Child;
         c.body = b;
@@ -351,7 +356,7 @@ void PhysicsWorld::Place(Collider& c) {
 
 void PhysicsWorld::Unplace(Collider& c) {
     // Whose body a collider belongs to decides who hears it.
-    if (c.placement != Collider::Placement::None) contacts->ListenersChanged();
+    if (c.placement != Collider::Placement::None) contacts->PlacementChanged(c);
     switch (c.placement) {
         case Collider::Placement::Alone:
             if (!c.trigger) WakeBodiesAround(*c.object);
@@ -503,6 +508,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.forceActivationState(DISABLE_DEACTIVATION);
+        LeanWorld().NoteWoken(rb);
     } else {
         float mass = std::max(b.massValue, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -617,6 +623,7 @@ void PhysicsWorld::Wake(Collider& c) {
         awake[static_cast<size_t>(c.awakeIndex)].step = stepIndex;
     }
     c.object->forceActivationState(ACTIVE_TAG);
+    LeanWorld().NoteWoken(*c.object);
 }
 
 void PhysicsWorld::Unwake(Collider& c) {
@@ -718,7 +725,10 @@ void PhysicsWorld::SyncBodies() {
 
 uint32_t& PhysicsWorld::BodyVersion(const Rigidbody& b) { return bodyWatch[static_cast<size_t>(b.listIndex)].version; }
 
+DynamicsWorld& PhysicsWorld::LeanWorld() { return static_cast<DynamicsWorld&>(*dynamics); }
+
 void PhysicsWorld::NoteAwake(Rigidbody& b) {
+    if (b.rb && b.physics == this) LeanWorld().NoteWoken(*b.rb);
     if (b.awakeSlot >= 0 || b.physics != this) return;
     b.awakeSlot = static_cast<int>(awakeBodies.size());
     awakeBodies.push_back(&b);

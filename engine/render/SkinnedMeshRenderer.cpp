@@ -45,14 +45,7 @@ bool SkinnedMeshRenderer::PoseSphere(Vector3& center, float& radius) const {
     if (!HasPoseBound()) return false;
     const Matrix4& m = transform().localToWorldMatrix();
     center = Vector3(m * Vector4(poseCenter, 1.0f));
-    // How far the matrix stretches the sphere: its longest axis while the axes stay square to
-    // each other; a skew (a turned child under an unevenly scaled parent) can stretch further
-    // than any axis, so then the sum of the axes' squares, which never falls short.
-    const Vector3 x(m[0]), y(m[1]), z(m[2]);
-    const float xx = glm::dot(x, x), yy = glm::dot(y, y), zz = glm::dot(z, z);
-    const float skew = std::abs(glm::dot(x, y)) + std::abs(glm::dot(x, z)) + std::abs(glm::dot(y, z));
-    const float stretch2 = skew <= 1e-5f * (xx + yy + zz) ? std::max({xx, yy, zz}) : xx + yy + zz;
-    radius = poseRadius * std::sqrt(stretch2);
+    radius = poseRadius * Bounds::SphereStretch(m);
     return true;
 }
 

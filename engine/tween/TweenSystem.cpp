@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -46,13 +47,22 @@ uint32_t TweenSystem::Allocate() {
     TweenRecord& r = records[index];
     r.alive = true;
     order.push_back(index);
+    if (flags.size() <= index) flags.resize(index + 1, 0);
+    Mark(index);
     return index;
+}
+
+void TweenSystem::Mark(uint32_t index) {
+    const TweenRecord& r = records[index];
+    uint8_t& f = flags[index];
+    f = static_cast<uint8_t>((f & kEnded) | (r.alive && r.playing && !r.complete ? kMoving : 0));
 }
 
 void TweenSystem::Release(uint32_t index) {
     TweenRecord& r = records[index];
     if (!r.alive) return;
     r.alive = false;
+    flags[index] = kEnded;
     records.Retire(index);
     // The callbacks stay in place until Recycle: this may run from inside one of them.
     endedSlots.push_back(index);
@@ -60,8 +70,9 @@ void TweenSystem::Release(uint32_t index) {
 
 void TweenSystem::Recycle() {
     if (endedSlots.empty()) return;
-    std::erase_if(order, [this](uint32_t i) { return !records[i].alive; });
+    std::erase_if(order, [this](uint32_t i) { return (flags[i] & kEnded) != 0; });
     for (uint32_t i : endedSlots) {
+        flags[i] = 0;
         TweenRecord& r = records[i];
         r.onComplete = nullptr;
         r.get = nullptr;
@@ -96,6 +107,13 @@ TweenHandle TweenSystem::Create(TweenProperty property, Object* target, const Ve
     r.ease = ease;
     if (target) SetTarget(index, *target);
     return TweenHandle(this, index, r.generation);
+}
+
+TweenHandle TweenSystem::Create(TweenProperty property, Component& target, const Vector4& to, float seconds,
+                                Ease ease) {
+    TweenHandle h = Create(property, nullptr, to, seconds, ease);
+    SetTarget(h.Index(), target);
+    return h;
 }
 
 bool TweenSystem::LinksAlive(const TweenRecord& r) {
@@ -270,6 +288,7 @@ void TweenSystem::Finish(uint32_t index) {
     FireComplete(index);
     TweenRecord& after = records[index];
     if (after.alive && after.generation == generation && after.complete && after.autoKill) Release(index);
+    Mark(index);
 }
 
 void TweenSystem::FireComplete(uint32_t index) {
@@ -295,12 +314,14 @@ void TweenSystem::Restart(uint32_t index, bool includeDelay) {
     r.cycle = 0;
     r.cycleTime = 0.0f;
     r.delayLeft = includeDelay ? r.delay : 0.0f;
+    Mark(index);
     if (r.startKnown) WriteStart(r);
 }
 
 void TweenSystem::Rewind(uint32_t index) {
     Restart(index, true);
     records[index].playing = false;
+    Mark(index);
 }
 
 void TweenSystem::Complete(uint32_t index) {
@@ -322,6 +343,7 @@ void TweenSystem::PlayForward(uint32_t index) {
     if (r.complete) return;
     r.backwards = false;
     r.playing = true;
+    Mark(index);
 }
 
 void TweenSystem::PlayBackwards(uint32_t index) {
@@ -329,6 +351,12 @@ void TweenSystem::PlayBackwards(uint32_t index) {
     r.complete = false;  // Finish left the timeline at its end: run back from there
     r.backwards = true;
     r.playing = true;
+    Mark(index);
+}
+
+void TweenSystem::SetPlaying(uint32_t index, bool playing) {
+    records[index].playing = playing;
+    Mark(index);
 }
 
 void TweenSystem::SetStart(uint32_t index, const Vector4& start) {
@@ -359,6 +387,12 @@ void TweenSystem::SetTarget(uint32_t index, Object& target) {
     } else if (auto* component = dynamic_cast<Component*>(&target)) {
         r.holder = Ref<Object>(&component->gameObject());
     }
+}
+
+void TweenSystem::SetTarget(uint32_t index, Component& target) {
+    TweenRecord& r = records[index];
+    r.target = Ref<Object>(&target);
+    r.holder = Ref<Object>(&target.gameObject());
 }
 
 // ---- groups ----------------------------------------------------------------------------------
@@ -431,6 +465,7 @@ int TweenSystem::SetPaused(const Object& target, bool paused) {
         TweenRecord& r = records[i];
         if (!r.alive || !Matches(r, target)) continue;
         r.playing = !paused;
+        Mark(i);
         ++count;
     }
     return count;
@@ -442,6 +477,7 @@ int TweenSystem::SetPausedById(std::string_view id, bool paused) {
         TweenRecord& r = records[i];
         if (!r.alive || r.id != id) continue;
         r.playing = !paused;
+        Mark(i);
         ++count;
     }
     return count;
@@ -474,13 +510,20 @@ void TweenSystem::AfterUpdate() {
     const size_t n = order.size();
     for (size_t k = 0; k < n; ++k) {
         uint32_t i = order[k];
+        const uint8_t f = flags[i];
+        if (f & kEnded) continue;
+        if (!(f & kMoving)) {
+            // An idle tween has nothing to advance; it only goes when its target or owner did.
+            if (LinksMayHaveBroken() && !LinksAlive(records[i])) Release(i);
+            continue;
+        }
         TweenRecord& r = records[i];
-        if (!r.alive) continue;
         if (LinksMayHaveBroken() && !LinksAlive(r)) {
             Release(i);  // silently: the target or owner is gone
             continue;
         }
         Advance(i, r.ignoreTimeScale ? unscaled : scaled);
+        Mark(i);
     }
     removalsChecked = removals;
     Recycle();

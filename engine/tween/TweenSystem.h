@@ -71,6 +71,9 @@ public:
     // A new playing tween of `property` on `target` (null for getter/setter tweens). The caller
     // fills the value fields; the start value is read from the target when the delay runs out.
     TweenHandle Create(TweenProperty property, Object* target, const Vector4& to, float seconds, Ease ease);
+    // The same for a target known to be a component (a Transform, a widget): no cast to find
+    // the object it sits on.
+    TweenHandle Create(TweenProperty property, Component& target, const Vector4& to, float seconds, Ease ease);
     TweenRecord* Resolve(uint32_t index, uint32_t generation);
     const TweenRecord* Resolve(uint32_t index, uint32_t generation) const;
 
@@ -81,6 +84,7 @@ public:
     void Kill(uint32_t index, bool complete);
     void PlayForward(uint32_t index);
     void PlayBackwards(uint32_t index);
+    void SetPlaying(uint32_t index, bool playing);
     // A new start value (From): the end is worked out again when relative, and the target is
     // put there at once.
     void SetStart(uint32_t index, const Vector4& start);
@@ -89,6 +93,7 @@ public:
     void ForgetStart(uint32_t index);
     void SetRelative(uint32_t index, bool relative);
     void SetTarget(uint32_t index, Object& target);
+    void SetTarget(uint32_t index, Component& target);
 
     // ---- groups -------------------------------------------------------------------------
     // `target` matches tweens animating it, tweens it owns and, for a GameObject, tweens of
@@ -112,6 +117,8 @@ public:
 private:
     uint32_t Allocate();
     void Release(uint32_t index);
+    // Brings the tween's entry in `flags` up to date after its state changed.
+    void Mark(uint32_t index);
     void Recycle();
     static bool LinksAlive(const TweenRecord& r);
     static bool Matches(const TweenRecord& r, const Object& object);
@@ -138,6 +145,12 @@ private:
     FreeList<TweenRecord, std::deque<TweenRecord>> records;
     std::vector<uint32_t> order;        // live tweens in creation order
     std::vector<uint32_t> endedSlots;   // ended since the last pass; recycled after it
+    // Per record, beside the records: whether the tween moves (live, playing, not complete) and
+    // whether it ended and waits to be recycled. The per-frame pass reads these instead of the
+    // records, so a scene's many idle tweens (finished or paused animations kept for a replay)
+    // cost it a byte each.
+    static constexpr uint8_t kMoving = 1, kEnded = 2;
+    std::vector<uint8_t> flags;
     // The object table's removal count when every live tween's links were last checked.
     uint64_t removalsChecked = 0;
 };

@@ -42,11 +42,18 @@ void ClothingScript::SetCloth(int ClothsIndex, int GetFromNextCloth) {
         forge::Log("No Cloths Avielable");
         return;
     }
-    SetAllActive(AllCloths, false);
     const int count = static_cast<int>(_Cloths.size());
     // Taken round in both directions, so a negative index still names an outfit.
     const int i = ((ClothsIndex % count) + count) % count;
     const Cloth& worn = _Cloths[static_cast<size_t>(i)];
+    // Every part ends shown exactly when the outfit holds it. A part already so is left alone:
+    // hiding it and showing it again would switch its subtree off and on for nothing, once per
+    // soldier of a squad that joins or changes weapon.
+    for (const forge::Ref<forge::GameObject>& part : AllCloths)
+        if (forge::GameObject* object = part.Get()) {
+            const bool wear = std::find(worn.Pieces.begin(), worn.Pieces.end(), part) != worn.Pieces.end();
+            if (!wear) object->SetActive(false);
+        }
     SetAllActive(worn.Pieces, true);
     CurrenIndex = i;
     if (i == count - 1 || GetFromNextCloth < 1) return;

@@ -7,7 +7,6 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "game/services/AudioSystem.h"
-#include "game/services/FindComponent.h"
 #include "game/squad/BarrelScript.h"
 #include "game/squad/SoldierController.h"
 
@@ -53,7 +52,7 @@ void BulletScript::OnTriggerEnter(forge::Collider& other) {
     forge::GameObject& hit = other.gameObject();
     if (TargetTag != "Barrel") {
         if (TargetTag.empty() || hit.tag != TargetTag) return;
-        if (auto* soldier = FindComponent<SoldierController>(hit)) soldier->TakeHit(1);
+        if (auto* soldier = hit.GetComponent<SoldierController>()) soldier->TakeHit(1);
         gameObject().SetActive(false);
         return;
     }

@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
-#include "game/services/FindComponent.h"
 #include "game/services/ObjectPooler.h"
 #include "game/squad/EnemyController.h"
 #include "game/squad/FlagScrpt.h"
@@ -22,7 +21,7 @@ namespace {
 
 SoldierController* SoldierOf(const forge::Ref<forge::GameObject>& go) {
     forge::GameObject* g = go.Get();
-    return g ? FindComponent<SoldierController>(*g) : nullptr;
+    return g ? g->GetComponent<SoldierController>() : nullptr;
 }
 
 // The angle in degrees between two directions, 0 when either is (close to) zero.
@@ -82,7 +81,7 @@ void EnemyManager::MakeStickMen(int Count) {
         for (int i = 0; i < Count; ++i) {
             forge::GameObject* go = pool ? pool->Instantiat("Soldier", at, rotation, root) : nullptr;
             if (!go) continue;
-            if (SoldierController* s = FindComponent<SoldierController>(*go)) {
+            if (SoldierController* s = go->GetComponent<SoldierController>()) {
                 s->SoldierIndex = static_cast<int>(Soldiers.size());
                 s->SetSoldierColor(material, false);
                 s->SetSoldierTag("EnemySoldier");

@@ -15,9 +15,19 @@ void NinjaDash::OnEnable() {
     }
 }
 
+int NinjaDash::NinjaAt(const forge::Animator& anim) {
+    if (&anim != ninjaFrom || anim.parameters.data() != ninjaList || anim.parameters.size() != ninjaCount) {
+        ninjaIndex = anim.IndexOf("Ninja");
+        ninjaFrom = &anim;
+        ninjaList = anim.parameters.data();
+        ninjaCount = anim.parameters.size();
+    }
+    return ninjaIndex;
+}
+
 void NinjaDash::LateUpdate() {
     forge::Animator* anim = Anim.Get();
-    if (anim && anim->BoolAt(ninjaId.For(*anim)[0])) {
+    if (anim && anim->BoolAt(NinjaAt(*anim))) {
         anim->ResetTrigger("Ninja");
         left = DashSeconds;
     }

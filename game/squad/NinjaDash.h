@@ -1,6 +1,7 @@
 #pragma once
+#include <cstddef>
+
 #include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorParameterIds.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -28,9 +29,15 @@ public:
     }
 
 private:
+    // Where "Ninja" stands in the Animator's list, found by name again only when the list has
+    // been replaced or resized: every soldier of both squads looks at it every frame.
+    int NinjaAt(const forge::Animator& anim);
+
     float left = 0;
-    // Every soldier of both squads looks at its trigger every frame: by position, not by name.
-    forge::AnimatorParameterIds<1> ninjaId{{"Ninja"}};
+    const forge::Animator* ninjaFrom = nullptr;
+    const forge::AnimatorParameter* ninjaList = nullptr;
+    size_t ninjaCount = 0;
+    int ninjaIndex = -1;
 };
 
 }  // namespace game

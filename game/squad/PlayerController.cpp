@@ -10,7 +10,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/services/CameraManager.h"
-#include "game/services/FindComponent.h"
 #include "game/services/ObjectPooler.h"
 #include "game/services/TakeEffect.h"
 #include "game/squad/BarrelScript.h"
@@ -130,7 +129,7 @@ void PlayerController::FinalScenario() {
 }
 
 void PlayerController::MakingSoldiers(forge::Collider& other) {
-    SoldiersMakler* maker = FindComponent<SoldiersMakler>(other.gameObject());
+    SoldiersMakler* maker = other.gameObject().GetComponent<SoldiersMakler>();
     if (!maker) return;
     // A full squad buys nothing: the soldier would be paid for and never join.
     if (Progress::Money < maker->SoldierPrice || !maker->CanTake() || (PM && PM->IsFull())) {

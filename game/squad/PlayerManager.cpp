@@ -17,7 +17,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/services/AudioSystem.h"
-#include "game/services/FindComponent.h"
 #include "game/services/ObjectPooler.h"
 #include "game/squad/PlayerController.h"
 #include "game/squad/SoldierController.h"
@@ -31,7 +30,7 @@ namespace {
 
 SoldierController* SoldierOf(const forge::Ref<forge::GameObject>& go) {
     forge::GameObject* g = go.Get();
-    return g ? FindComponent<SoldierController>(*g) : nullptr;
+    return g ? g->GetComponent<SoldierController>() : nullptr;
 }
 
 // Bit for bit, so that a -0 replacing a 0 is still written: what the Animator holds must be
@@ -119,7 +118,7 @@ void PlayerManager::MakeSoldiers(int Count) {
         for (int i = 0; i < Count; ++i) {
             forge::GameObject* go = pool ? pool->Instantiat("Soldier", at, rotation, player) : nullptr;
             if (!go) continue;
-            if (SoldierController* s = FindComponent<SoldierController>(*go)) {
+            if (SoldierController* s = go->GetComponent<SoldierController>()) {
                 s->SetSoldierColor(material, true);
                 s->SetSoldierTag("Soldier");
                 s->_PlayerManager = this;
@@ -141,7 +140,7 @@ void PlayerManager::ShowLabel(const char* tag, const forge::Vector3& position, c
                               forge::Color color, bool ownColor) {
     ObjectPooler* pool = ObjectPooler::Instance.Get();
     forge::GameObject* label = pool ? pool->Instantiat(tag, position) : nullptr;
-    ShowScore* score = label ? FindComponent<ShowScore>(*label) : nullptr;
+    ShowScore* score = label ? label->GetComponent<ShowScore>() : nullptr;
     if (!score) return;
     if (ownColor)
         score->SetString(text);
@@ -207,7 +206,7 @@ SoldierController* PlayerManager::MemberAt(size_t i) {
     Member& m = members[i];
     SoldierController* s = m.soldier.Get();
     if (s && &s->gameObject() == go) return s;
-    s = go ? FindComponent<SoldierController>(*go) : nullptr;
+    s = go ? go->GetComponent<SoldierController>() : nullptr;
     m.soldier = s;
     return s;
 }

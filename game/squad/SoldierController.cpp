@@ -5,7 +5,6 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
-#include "game/services/FindComponent.h"
 #include "game/services/ObjectPooler.h"
 #include "game/squad/EnemyManager.h"
 #include "game/squad/PlayerManager.h"
@@ -68,7 +67,7 @@ forge::Routine SoldierController::ShootDelay(forge::Ref<forge::Transform> Target
         to.y = 0;
         if (glm::dot(to, to) > 1e-10f) transform().SetForward(to);
         if (bullet)
-            if (auto* b = FindComponent<BulletScript>(*bullet)) b->SetBullet(target, isBarrel, isBarrel ? 0.2f : 1.0f);
+            if (auto* b = bullet->GetComponent<BulletScript>()) b->SetBullet(target, isBarrel, isBarrel ? 0.2f : 1.0f);
     }
     if (!isBarrel) co_return;
     co_await forge::Wait(0.5f);
@@ -90,7 +89,7 @@ void SoldierController::TakeHit(int Hit) {
             n = em->NumberOfSoldiers;
         if (n >= 2 && list && static_cast<size_t>(n - 1) < list->size()) {
             forge::GameObject* last = (*list)[static_cast<size_t>(n - 1)].Get();
-            auto* other = last ? FindComponent<SoldierController>(*last) : nullptr;
+            auto* other = last ? last->GetComponent<SoldierController>() : nullptr;
             // A leader that somehow stands last would pass the hit to itself for ever.
             if (other && other != this) other->TakeHit(Hit);
             return;

@@ -231,6 +231,20 @@ TEST(SleepingContacts, LiftingTheTopCrateEndsOnlyItsContact) {
     EXPECT_EQ(Count(pile.journal, "Crate1 CollisionExit Crate0"), 0);
 }
 
+// The floor rebuilt under a sleeping pile (a new shape, the same top face): its Bullet object
+// leaves the world and comes back, and the crate on it neither leaves nor enters again.
+TEST(SleepingContacts, TheFloorRebuiltUnderASleepingPileKeepsItsContact) {
+    SleepingPile pile(true);
+    ASSERT_TRUE(pile.AllAsleep());
+    pile.journal.clear();
+    pile.floor->GetComponent<BoxCollider>()->SetSize({22, 1, 22});
+    pile.world.StepFrames(3);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionStay Floor"), 3);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionExit Floor"), 0);
+    EXPECT_EQ(Count(pile.journal, "Crate0 CollisionEnter Floor"), 0);
+    EXPECT_EQ(pile.Contacts(), 3u);
+}
+
 // A trigger over a sleeping body keeps hearing it; the trigger and the body both sleep.
 TEST(SleepingContacts, ATriggerOverASleepingBodyKeepsHearingIt) {
     SleepingPile pile(false);

@@ -468,3 +468,63 @@ TEST_F(TweenTest, ATinyDurationEndsOrLoopsWithoutLeavingTheCycleRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept tween that stands still (paused, rewound, finished) and is set going again, each way
+// there is; it must move in the very next frame, as a tween that never stopped would.
+struct WakeCase {
+    const char* name;
+    void (*stop)(TweenHandle&, forge::Transform&);
+    void (*wake)(TweenHandle&, forge::Transform&);
+    bool backwards;
+};
+
+TEST_F(TweenTest, AStoppedTweenSetGoingAgainMovesInTheNextFrame) {
+    const WakeCase cases[] = {
+        {"pause, play", [](TweenHandle& h, forge::Transform&) { h.Pause(); },
+         [](TweenHandle& h, forge::Transform&) { h.Play(); }, false},
+        {"paused by target", [](TweenHandle&, forge::Transform& t) { Tween::Pause(t); },
+         [](TweenHandle&, forge::Transform& t) { Tween::Play(t); }, false},
+        {"paused by id", [](TweenHandle&, forge::Transform&) { Tween::PauseById("kept"); },
+         [](TweenHandle&, forge::Transform&) { Tween::PlayById("kept"); }, false},
+        {"rewound, played forward", [](TweenHandle& h, forge::Transform&) { h.Rewind(); },
+         [](TweenHandle& h, forge::Transform&) { h.PlayForward(); }, false},
+        {"finished, restarted", [](TweenHandle& h, forge::Transform&) { h.Complete(); },
+         [](TweenHandle& h, forge::Transform&) { h.Restart(); }, false},
+        {"finished, restarted by id", [](TweenHandle& h, forge::Transform&) { h.Complete(); },
+         [](TweenHandle&, forge::Transform&) { Tween::RestartById("kept"); }, false},
+        {"finished, played backwards", [](TweenHandle& h, forge::Transform&) { h.Complete(); },
+         [](TweenHandle& h, forge::Transform&) { h.PlayBackwards(); }, true},
+    };
+    for (const WakeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tween::KillAll();
+        t.SetLocalPosition({0, 0, 0});
+        TweenHandle h = Tween::LocalMove(t, {6, 0, 0}, 1.0f, Ease::Linear).SetAutoKill(false).SetId("kept");
+        Frames(10);
+        c.stop(h, t);
+        Frames(10);
+        c.wake(h, t);
+        const float before = X();  // a restart has put it back at its start already
+        Frames(1);
+        if (c.backwards)
+            EXPECT_LT(X(), before);
+        else
+            EXPECT_GT(X(), before);
+    }
+}
+
+TEST_F(TweenTest, AFinishedTweenRestartedByAnEarlierTweensCallbackMovesThatSameFrame) {
+    auto& other = world.CreateGameObject("Other");
+    // Made first, so it runs first in the frame; the kept tween comes after it in that pass.
+    TweenHandle first = Tween::LocalMove(other.transform(), {1, 0, 0}, 0.5f, Ease::Linear);
+    TweenHandle kept = Tween::LocalMove(t, {6, 0, 0}, 0.1f, Ease::Linear).SetAutoKill(false);
+    first.OnComplete([kept]() mutable { kept.Restart(); });
+    Frames(29);
+    EXPECT_EQ(X(), 6.0f);  // long finished
+    Frames(1);             // the first ends and restarts the kept one, which then takes a step
+    EXPECT_NEAR(X(), 1.0f, 1e-3f);
+}
+
+}  // namespace
