@@ -28,8 +28,11 @@ public:
 
     // Starts the notes of a step; `objects` is the count of object numbers in use.
     void BeginStep(uint32_t objects);
-    // Forgets the pairs gone, once the tracker has read them.
-    void ForgetReleased() { released.clear(); }
+    // Ends them once the tracker has read them, and forgets the pairs gone.
+    void EndStep() {
+        noting = false;
+        released.clear();
+    }
 
     const btManifoldArray& Looked() const { return looked; }
     bool AwakeInStep(uint32_t number) const { return number < awakeStep.size() && awakeStep[number] == step; }
@@ -44,6 +47,7 @@ private:
     btManifoldArray looked;
     std::vector<uint64_t> awakeStep;  // by object number: the step it was last seen awake in
     uint64_t step = 0;
+    bool noting = false;  // between BeginStep and EndStep
     using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;  // lower address first
     mutable std::vector<ObjectPair> released;
     mutable bool releasedSorted = true;

@@ -122,7 +122,7 @@ void ContactTracker::Collect(ContactDispatcher& dispatcher, btOverlappingPairCac
     }
     Merge();
     Diff(dispatcher, pairs);
-    dispatcher.ForgetReleased();
+    dispatcher.EndStep();
 }
 
 void ContactTracker::Read(const btPersistentManifold& m, std::vector<Found>& into, std::vector<RawPoint>& pointsInto) {
