@@ -43,6 +43,7 @@ void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
 void ContactDispatcher::BeginStep(uint32_t objects) {
     ++step;
     noting = true;
+    anyAwake = false;
     if (awakeStep.size() < objects) awakeStep.resize(objects, 0);
     looked.resize(0);
 }
@@ -62,6 +63,7 @@ void ContactDispatcher::NoteAwake(const btCollisionObject& object) {
     if (kind != kAloneObject && kind != kBodyObject) return;
     uint32_t number = Number(object);
     if (number < awakeStep.size()) awakeStep[number] = step;
+    anyAwake = true;
 }
 
 void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,

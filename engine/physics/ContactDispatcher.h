@@ -39,6 +39,8 @@ public:
     // Whether the manifolds between these two objects went away since the tracker last read.
     bool Released(const btCollisionObject* a, const btCollisionObject* b) const;
     bool AnyReleased() const { return !released.empty(); }
+    // Whether any of our objects with a pair was awake in this step.
+    bool AnyAwake() const { return anyAwake; }
 
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
@@ -48,6 +50,7 @@ private:
     std::vector<uint64_t> awakeStep;  // by object number: the step it was last seen awake in
     uint64_t step = 0;
     bool noting = false;  // between BeginStep and EndStep
+    bool anyAwake = false;
     using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;  // lower address first
     mutable std::vector<ObjectPair> released;
     mutable bool releasedSorted = true;
