@@ -6,11 +6,14 @@
 
 #include "engine/core/FrameProfile.h"
 #include "engine/core/World.h"
+#include "engine/render/RigPoseCache.h"
 
 namespace benchphases {
 
 inline void Print(const char* label, forge::World& world, int frames) {
     forge::FrameProfile profile;
+    const forge::RigPoseCache& poses = forge::RigPoseCache::ForThisThread();
+    const uint64_t hits = poses.Hits(), misses = poses.Misses();
     world.SetProfile(&profile);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) world.Step();
@@ -23,6 +26,9 @@ inline void Print(const char* label, forge::World& world, int frames) {
         const double share = 100.0 * static_cast<double>(profile.Nanoseconds(phase)) / total;
         if (share >= 0.5) std::printf(" %s %.0f%%", forge::FrameProfile::Name(phase), share);
     }
+    // How many rig poses were one already worked out that frame for another rig.
+    const double shared = static_cast<double>(poses.Hits() - hits), posed = shared + static_cast<double>(poses.Misses() - misses);
+    if (posed > 0) std::printf(" (%.0f rig poses a frame, %.0f%% shared)", posed / frames, 100.0 * shared / posed);
     std::printf("\n");
 }
 

@@ -227,9 +227,12 @@ struct RawBoxes {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     explicit RawBoxes(int count) {
         broadphase.m_deferedcollide = true;
-        if (stepper == Stepper::Lean)
-            dynamics = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
-        else
+        if (stepper == Stepper::Lean) {
+            // Nothing here wakes a body from outside a step, so there is nothing to tell it.
+            auto lean = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+            lean->SetWakesNoted(true);
+            dynamics = std::move(lean);
+        } else
             dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
         dynamics->setGravity(btVector3(0, -9.81f, 0));
         dynamics->setForceUpdateAllAabbs(false);

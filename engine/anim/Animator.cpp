@@ -34,7 +34,7 @@ float AsFloat(const AnimatorParameter& p) {
 
 const AnimatorParameter* Animator::Find(std::string_view name) const {
     for (const AnimatorParameter& p : parameters)
-        if (p.name == name) return &p;
+        if (SameName(p.name, name)) return &p;
     return nullptr;
 }
 

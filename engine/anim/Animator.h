@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,30 @@ struct AnimatorParameter {
 // character has; the component has no per-frame hook, so it costs nothing while nobody calls it.
 class Animator : public Component {
 public:
+    // Whether a parameter's name is `name`. Names are short and looked up every frame by many
+    // characters, so they are compared a word at a time in line, without a call.
+    static bool SameName(const std::string& have, std::string_view name) {
+        const size_t n = name.size();
+        if (have.size() != n) return false;
+        const char* a = have.data();
+        const char* b = name.data();
+        if (n > 16) return std::memcmp(a, b, n) == 0;
+        // Two loads from each end cover every length from their size to twice it.
+        auto same = [&](auto word) {
+            decltype(word) x0, y0, x1, y1;
+            std::memcpy(&x0, a, sizeof word);
+            std::memcpy(&y0, b, sizeof word);
+            std::memcpy(&x1, a + n - sizeof word, sizeof word);
+            std::memcpy(&y1, b + n - sizeof word, sizeof word);
+            return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+        };
+        if (n >= 8) return same(uint64_t{});
+        if (n >= 4) return same(uint32_t{});
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
     // Playback rate for the rigs (1 = normal; 0 freezes them).
     float speed = 1;
     std::vector<AnimatorParameter> parameters;

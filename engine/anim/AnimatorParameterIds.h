@@ -29,7 +29,7 @@ public:
 private:
     bool FoundStillMatch(const Animator& a) const {
         for (size_t i = 0; i < N; ++i)
-            if (index[i] >= 0 && a.parameters[static_cast<size_t>(index[i])].name != names[i]) return false;
+            if (index[i] >= 0 && !Animator::SameName(a.parameters[static_cast<size_t>(index[i])].name, names[i])) return false;
         return true;
     }
 

@@ -23,6 +23,11 @@ void Transform::MarkDirty() {
 
 uint32_t Transform::Version() const { return UpdateWorld(); }
 
+void Transform::TellAncestorsReachChanged() {
+    heldForBound = false;
+    for (Transform* t = parentTransform; t; t = t->parentTransform) ++t->boundRevision;
+}
+
 namespace {
 // Translation · rotation · scale written out: the rotation's columns scaled, the position as
 // the last column. The same numbers as multiplying the three matrices, without the two full
@@ -56,6 +61,7 @@ uint32_t Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    ReachChanged();
     localPos = p;
     MarkDirty();
 }
@@ -63,7 +69,12 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     localRot = glm::normalize(q);
     MarkDirty();
 }
+void Transform::SetLocalUnitRotation(const Quaternion& unit) {
+    localRot = unit;
+    MarkDirty();
+}
 void Transform::SetLocalScale(const Vector3& s) {
+    ReachChanged();
     localScl = s;
     MarkDirty();
 }
@@ -87,6 +98,7 @@ const Matrix4& Transform::localToWorldMatrix() const {
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 void Transform::SetPosition(const Vector3& p) {
+    ReachChanged();
     if (parentTransform) {
         localPos = Vector3(glm::inverse(parentTransform->localToWorldMatrix()) * Vector4(p, 1.0f));
     } else {
@@ -107,8 +119,15 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    ReachChanged();
     localPos = p;
     localRot = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndUnitRotation(const Vector3& p, const Quaternion& unit) {
+    localPos = p;
+    localRot = unit;
     MarkDirty();
 }
 
@@ -146,6 +165,7 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
+    ReachChanged();  // the old ancestors lose what hung on them
     auto& siblings = parentTransform->children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parentTransform->gameObject().StalePlans();

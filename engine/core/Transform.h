@@ -17,6 +17,9 @@ public:
         const char* p = reinterpret_cast<const char*>(&t);
         for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
     }
+    // The same for a loop that only reads and sets local poses (a rig posing its bones): the
+    // one line that holds them and the dirty flag, for writing.
+    friend void PrefetchLocalPose(const Transform& t) { __builtin_prefetch(&t.localRot, 1); }
 
     // Local pose.
     const Vector3& localPosition() const { return localPos; }
@@ -26,6 +29,13 @@ public:
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
     void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+    // The same for a rotation already of unit length (as glm::normalize leaves it), stored bit
+    // for bit: a caller that sets the same rotation each frame can tell by comparing it with
+    // localRotation() that nothing changed, and normalizing twice would not keep every bit.
+    void SetLocalUnitRotation(const Quaternion& unit);
+    // The same with a position, for a node whose offset moves only within what bounds held on
+    // it allow (a rig's hips, within a stride and a hop): the move is not told to them.
+    void SetLocalPositionAndUnitRotation(const Vector3& p, const Quaternion& unit);
     Vector3 localEulerAngles() const { return ToEuler(localRot); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
@@ -73,10 +83,23 @@ public:
     // know when a body was moved by hand. Reading it brings a child's world pose up to date.
     uint32_t Version() const;
 
+    // For bounds kept in an ancestor's space, such as a hat's or a weapon's reach from the
+    // character it hangs on: a node whose offset from its parent and scale such a bound was
+    // made from is held, and when either changes, or the node changes parent, every ancestor's
+    // BoundRevision grows (the node is then let go until held again). Turning a node changes
+    // no reach and tells nothing.
+    void HoldForBound() { heldForBound = true; }
+    uint32_t BoundRevision() const { return boundRevision; }
+
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    // A held node's offset, scale or parent is about to change or has changed.
+    void ReachChanged() {
+        if (heldForBound) [[unlikely]] TellAncestorsReachChanged();
+    }
+    void TellAncestorsReachChanged();
     // Brings the world pose up to date and returns its version.
     uint32_t UpdateWorld() const;
     void DetachFromParent();
@@ -88,11 +111,13 @@ private:
     Transform* parentTransform = nullptr;
     mutable bool dirty = true;  // the local pose changed since the world pose was composed
     bool childrenToSqueeze = false;  // children being freed leave the list in one pass
+    bool heldForBound = false;       // a bound in an ancestor's space relies on this node's reach
     mutable uint32_t version = 0;       // grows with every recomposed world pose
     mutable uint32_t composedFrom = 0;  // the parent's version the world pose was made from
     Vector3 localPos{0, 0, 0};
     Quaternion localRot{1, 0, 0, 0};
     Vector3 localScl{1, 1, 1};
+    uint32_t boundRevision = 0;  // grows when a held node below changes its reach
     alignas(16) mutable Matrix4 worldMatrix{1.0f};
     mutable Quaternion worldRot{1, 0, 0, 0};
     mutable Vector3 worldScale{1, 1, 1};

@@ -35,30 +35,122 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    // The one walk over every object of the step: what is awake now is all the rest visits.
+    // What is awake now is all the rest of the step visits.
     stepping = true;
     leanIslands = false;
     moving.clear();
-    const int n = m_collisionObjects.size();
-    for (int i = 0; i < n; ++i) {
-        btCollisionObject* object = m_collisionObjects[i];
-        btRigidBody* body = btRigidBody::upcast(object);
-        if (body && body->isKinematicObject()) {
-            if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(kinematicStep);
-            if (body->isActive()) moving.push_back(object);
-            continue;
-        }
-        if (!object->isActive()) continue;
-        moving.push_back(object);
-        // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep, and
-        // whatever sets a velocity wakes it): damping leaves it as it is, and the pose predicted
-        // here is read only for the bounds of awake bodies, and rewritten by the transform
-        // integration of a body woken within the step before anything reads it.
-        if (!body || body->isStaticObject()) continue;
-        body->applyGravity();
-        // Velocities are integrated by the solver, as in the stock step.
-        body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    if (!wakesNoted) {
+        const int n = m_collisionObjects.size();
+        for (int i = 0; i < n; ++i) Visit(*m_collisionObjects[i], timeStep);
+        return;
+    }
+    // The candidates in the world's order, as the walk would meet them: bounds are updated in
+    // that order, and the broadphase finds new pairs in the order of its updates.
+    startOrder.clear();
+    for (btCollisionObject* object : candidates) {
+        object->setCompanionId(-1);
+        startOrder.push_back({object->getWorldArrayIndex(), object});
+    }
+    candidates.clear();
+    if (!std::is_sorted(startOrder.begin(), startOrder.end())) std::sort(startOrder.begin(), startOrder.end());
+    for (auto& [index, object] : startOrder) Visit(*object, timeStep);
+}
+
+void DynamicsWorld::Visit(btCollisionObject& object, btScalar timeStep) {
+    btRigidBody* body = btRigidBody::upcast(&object);
+    if (body && body->isKinematicObject()) {
+        if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(kinematicStep);
+        if (body->isActive()) moving.push_back(&object);
+        return;
+    }
+    if (!object.isActive()) return;
+    moving.push_back(&object);
+    // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep, and
+    // whatever sets a velocity wakes it): damping leaves it as it is, and the pose predicted
+    // here is read only for the bounds of awake bodies, and rewritten by the transform
+    // integration of a body woken within the step before anything reads it.
+    if (!body || body->isStaticObject()) return;
+    body->applyGravity();
+    // Velocities are integrated by the solver, as in the stock step.
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+}
+
+void DynamicsWorld::SetWakesNoted(bool noted) {
+    if (noted == wakesNoted) return;
+    wakesNoted = noted;
+    for (btCollisionObject* object : candidates) object->setCompanionId(-1);
+    candidates.clear();
+    if (!noted) return;
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+        if (m_collisionObjects[i]->isActive() || m_collisionObjects[i]->isKinematicObject()) AddCandidate(*m_collisionObjects[i]);
+}
+
+void DynamicsWorld::NoteWoken(btCollisionObject& object) {
+    const int index = object.getWorldArrayIndex();
+    if (!wakesNoted || index < 0 || index >= m_collisionObjects.size() || m_collisionObjects[index] != &object) return;
+    AddCandidate(object);
+}
+
+void DynamicsWorld::AddCandidate(btCollisionObject& object) {
+    const int mark = object.getCompanionId();
+    if (mark <= -3) {
+        auto place = static_cast<size_t>(-3 - mark);
+        if (place < candidates.size() && candidates[place] == &object) return;
+    }
+    object.setCompanionId(-3 - static_cast<int>(candidates.size()));
+    candidates.push_back(&object);
+}
+
+void DynamicsWorld::ForgetCandidate(btCollisionObject& object) {
+    const int mark = object.getCompanionId();
+    if (mark > -3) return;
+    auto place = static_cast<size_t>(-3 - mark);
+    object.setCompanionId(-1);
+    if (place >= candidates.size() || candidates[place] != &object) return;
+    candidates[place] = candidates.back();
+    candidates[place]->setCompanionId(-3 - static_cast<int>(place));
+    candidates.pop_back();
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    NoteWoken(*object);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteWoken(*body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteWoken(*body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    ForgetCandidate(*body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    ForgetCandidate(*object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void DynamicsWorld::KeepAwakeForNextStep() {
+    // Everything the step may have left awake was visited by it: the objects awake at its
+    // start and the islands it woke. Kinematic bodies are kept while they are awake; the
+    // owner tells of those it moves after they fell asleep.
+    if (!wakesNoted) return;
+    for (btCollisionObject* object : moving)
+        if (object->isActive()) AddCandidate(*object);
+    if (leanIslands) {
+        for (btRigidBody* body : stepBodies)
+            if (body->isActive()) AddCandidate(*body);
+    } else {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) AddCandidate(*m_nonStaticRigidBodies[i]);
     }
 }
 
@@ -107,7 +199,8 @@ void DynamicsWorld::DispatchAwakePairs() {
 
 void DynamicsWorld::calculateSimulationIslands() {
     leanIslands = Lean() && m_constraints.size() == 0 && m_predictiveManifolds.size() == 0 &&
-                  m_islandManager->getSplitIslands() && !m_applySpeculativeContactRestitution;
+                  m_islandManager->getSplitIslands() && !m_applySpeculativeContactRestitution &&
+                  m_actions.size() == 0;
     if (!leanIslands) {
         btDiscreteDynamicsWorld::calculateSimulationIslands();
         // Bullet numbers islands by object; tags given here must stay above its.
@@ -265,9 +358,10 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         return;
     }
-    // Every awake moving body is in an awake island; those of islands just fallen asleep are
-    // passed over by the integration itself.
-    if (!stepBodies.empty()) integrateTransformsInternal(stepBodies.data(), static_cast<int>(stepBodies.size()), timeStep);
+    // Done body by body in updateActivationState, which the step calls next: one walk over the
+    // awake bodies instead of three (integration, activation, forces). Each of the three reads
+    // and writes its own body only, so doing them together changes nothing.
+    integrateStep = timeStep;
 }
 
 namespace {
@@ -302,26 +396,38 @@ void DynamicsWorld::updateActivationState(btScalar timeStep) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isActive() && !body->isStaticOrKinematicObject()) awake.push_back(body);
         }
+        KeepAwakeForNextStep();
         return;
     }
     // A body that slept through the step has nothing to change: its velocity was zeroed when it
-    // fell asleep, which happens in an island visited here.
+    // fell asleep, which happens in an island visited here. Every awake moving body is in an
+    // awake island; those of islands just fallen asleep are passed over by the integration.
+    btTransform predicted;
     for (btRigidBody* body : stepBodies) {
+        if (body->getCcdSquareMotionThreshold() != 0) {
+            integrateTransformsInternal(&body, 1, integrateStep);
+        } else {
+            // Bullet's integration of a body without a continuous-collision threshold.
+            body->setHitFraction(1);
+            if (body->isActive() && !body->isStaticOrKinematicObject()) {
+                body->predictIntegratedTransform(integrateStep, predicted);
+                body->proceedToTransform(predicted);
+            }
+        }
         UpdateActivation(*body, timeStep);
+        body->clearForces();
         if (body->isActive()) awake.push_back(body);
     }
     for (btCollisionObject* object : moving)
         if (object->isKinematicObject())
             if (btRigidBody* body = btRigidBody::upcast(object)) UpdateActivation(*body, timeStep);
+    KeepAwakeForNextStep();
 }
 
 void DynamicsWorld::clearForces() {
-    // Forces are applied to awake bodies only (a force wakes its body), and cleared from them.
-    if (stepping && leanIslands) {
-        for (btRigidBody* body : stepBodies) body->clearForces();
-    } else {
-        btDiscreteDynamicsWorld::clearForces();
-    }
+    // Forces are applied to awake bodies only (a force wakes its body); a lean step has cleared
+    // them from those in updateActivationState.
+    if (!(stepping && leanIslands)) btDiscreteDynamicsWorld::clearForces();
     stepping = false;
     leanIslands = false;
 }

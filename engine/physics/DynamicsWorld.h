@@ -2,6 +2,7 @@
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <utility>
 #include <vector>
 
 class btCollisionDispatcher;
@@ -43,6 +44,18 @@ public:
     void solveConstraints(btContactSolverInfo& solverInfo) override;
     void clearForces() override;
 
+    // Whether the owner tells every object it wakes between steps with NoteWoken (activate and
+    // forceActivationState cannot be seen here). The step then starts from the objects awake
+    // after the last step, those added and those told, instead of a walk over every object, and
+    // a world at rest costs nothing. Objects woken within a step (islands, contacts) are known.
+    void SetWakesNoted(bool noted);
+    void NoteWoken(btCollisionObject& object);
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+
     // The moving bodies awake at the end of the last step; emptied by ForgetAwake before each
     // step, so it never names a body removed since.
     const std::vector<btRigidBody*>& AwakeBodies() const { return awake; }
@@ -66,13 +79,24 @@ private:
     void CollectIslandManifolds(int island, size_t firstMember);
     void SolveBatch(const btContactSolverInfo& solverInfo);
     bool Visited(const btCollisionObject& object) const { return object.getIslandTag() >= islandBase; }
+    void Visit(btCollisionObject& object, btScalar timeStep);
+    // The objects the next step starts from. Between steps an object's place in the list is
+    // kept in its companion id as -3 - place (Bullet's solver uses companion ids only within a
+    // step, and only values from -2 up), so adding is done once and removal is quick.
+    void AddCandidate(btCollisionObject& object);
+    void ForgetCandidate(btCollisionObject& object);
+    void KeepAwakeForNextStep();
 
     PairGraph* graph = nullptr;                // the broadphase's pair cache, if it is one
     btCollisionDispatcher* collisionDispatcher = nullptr;
     btScalar kinematicStep = 0;                // the step length saveKinematicState was called with
+    btScalar integrateStep = 0;                // and the one integrateTransforms was
     bool stepping = false;                     // between the walk and the end of the step
     bool leanIslands = false;                  // this step's islands were built here
 
+    bool wakesNoted = false;
+    std::vector<btCollisionObject*> candidates;
+    std::vector<std::pair<int, btCollisionObject*>> startOrder;
     std::vector<btCollisionObject*> moving;    // objects awake at the walk, in the world's order
     std::vector<btBroadphasePair*> pairs;      // pairs to dispatch, in the cache's order
     std::vector<btCollisionObject*> members;   // the awake islands' objects, island by island

@@ -75,7 +75,10 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     tree->m_deferedcollide = true;
     broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
+    lean->SetWakesNoted(true);
+    dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
     // static ones sleep (see Wake and SettleAwake).
@@ -505,6 +508,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.forceActivationState(DISABLE_DEACTIVATION);
+        LeanWorld().NoteWoken(rb);
     } else {
         float mass = std::max(b.massValue, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -619,6 +623,7 @@ void PhysicsWorld::Wake(Collider& c) {
         awake[static_cast<size_t>(c.awakeIndex)].step = stepIndex;
     }
     c.object->forceActivationState(ACTIVE_TAG);
+    LeanWorld().NoteWoken(*c.object);
 }
 
 void PhysicsWorld::Unwake(Collider& c) {
@@ -720,7 +725,10 @@ void PhysicsWorld::SyncBodies() {
 
 uint32_t& PhysicsWorld::BodyVersion(const Rigidbody& b) { return bodyWatch[static_cast<size_t>(b.listIndex)].version; }
 
+DynamicsWorld& PhysicsWorld::LeanWorld() { return static_cast<DynamicsWorld&>(*dynamics); }
+
 void PhysicsWorld::NoteAwake(Rigidbody& b) {
+    if (b.rb && b.physics == this) LeanWorld().NoteWoken(*b.rb);
     if (b.awakeSlot >= 0 || b.physics != this) return;
     b.awakeSlot = static_cast<int>(awakeBodies.size());
     awakeBodies.push_back(&b);

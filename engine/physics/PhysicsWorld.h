@@ -26,6 +26,7 @@ namespace forge {
 class Collider;
 class ContactDispatcher;
 class PairGraph;
+class DynamicsWorld;
 class ContactTracker;
 class Rigidbody;
 
@@ -131,6 +132,8 @@ private:
     void SyncBody(Rigidbody& b);
     // A body that may be awake at the next step's start joins the list the sync walks for it.
     void NoteAwake(Rigidbody& b);
+    // The Bullet world stepped; it must hear of every object woken between steps.
+    DynamicsWorld& LeanWorld();
     // Leaves that list: asleep, or out of the world.
     void Unnote(Rigidbody& b);
     uint32_t& BodyVersion(const Rigidbody& b);

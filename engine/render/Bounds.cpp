@@ -1,5 +1,8 @@
 #include "engine/render/Bounds.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace forge {
 
 bool Bounds::Contains(const Vector3& p) const {
@@ -24,6 +27,14 @@ Bounds Bounds::Transformed(const Bounds& local, const Matrix4& matrix) {
         out.Encapsulate(Vector3(matrix * Vector4(corner, 1.0f)));
     }
     return out;
+}
+
+float Bounds::SphereStretch(const Matrix4& m) {
+    const Vector3 x(m[0]), y(m[1]), z(m[2]);
+    const float xx = glm::dot(x, x), yy = glm::dot(y, y), zz = glm::dot(z, z);
+    const float skew = std::abs(glm::dot(x, y)) + std::abs(glm::dot(x, z)) + std::abs(glm::dot(y, z));
+    const float stretch2 = skew <= 1e-5f * (xx + yy + zz) ? std::max({xx, yy, zz}) : xx + yy + zz;
+    return std::sqrt(stretch2);
 }
 
 }  // namespace forge

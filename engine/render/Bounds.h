@@ -18,6 +18,11 @@ struct Bounds {
     static Bounds FromMinMax(const Vector3& min, const Vector3& max);
     // The world box around a local box moved by `matrix` (all eight corners).
     static Bounds Transformed(const Bounds& local, const Matrix4& matrix);
+    // How far `matrix` can stretch a sphere around its origin: the radius it takes a unit one
+    // to. The longest axis while the axes stay square to each other; a skew (a turned child
+    // under an unevenly scaled parent) can stretch further than any axis, so then the root of
+    // the sum of the axes' squares, which never falls short.
+    static float SphereStretch(const Matrix4& matrix);
 };
 
 }  // namespace forge

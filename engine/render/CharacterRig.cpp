@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RigPoseCache.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace forge {
@@ -15,16 +16,16 @@ namespace forge {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kLegLength = 0.40f;
-constexpr float kHopSeconds = 0.45f;
-constexpr float kHopHeight = 0.35f;
-constexpr float kLyingHeight = 0.13f;  // hips above the ground when lying on the back
+constexpr float kLegLength = RigPoseCache::kLegLength;
+constexpr float kHopSeconds = RigPoseCache::kHopSeconds;
+constexpr float kHopHeight = RigPoseCache::kHopHeight;
 
 // A standing or idle character sets the same pose every frame; leaving its bones alone keeps
-// their subtree clean, so nothing below them is recomposed for drawing.
-void TurnBone(const Ref<Transform>& bone, const Quaternion& q) {
+// their subtree clean, so nothing below them is recomposed for drawing. `unit` is of unit
+// length already and stored as it is, so the next frame's same pose compares equal.
+void TurnBone(const Ref<Transform>& bone, const Quaternion& unit) {
     Transform* t = bone.Get();
-    if (t && t->localRotation() != glm::normalize(q)) t->SetLocalRotation(q);
+    if (t && t->localRotation() != unit) t->SetLocalUnitRotation(unit);
 }
 
 struct BoneSpec {
@@ -118,9 +119,7 @@ void CharacterRig::BoundRenderer(SkinnedMeshRenderer& skin) const {
                       std::max({size.x, size.y, size.z}) * (glm::length(local.center) + glm::length(local.extents()));
         for (; t && t != &root; t = t->parent()) {
             Vector3 s = glm::abs(t->localScale());
-            float step = glm::length(t->localPosition());
-            if (t == hips.Get()) step = std::max(step, kLegLength + kHopHeight);
-            reach = step + std::max({s.x, s.y, s.z}) * reach;
+            reach = ReachStep(*t) + std::max({s.x, s.y, s.z}) * reach;
         }
         if (t != &root) {
             skin.ClearPoseBound();
@@ -129,6 +128,11 @@ void CharacterRig::BoundRenderer(SkinnedMeshRenderer& skin) const {
         radius = std::max(radius, reach);
     }
     skin.SetPoseBound({0, 0, 0}, radius);
+}
+
+float CharacterRig::ReachStep(const Transform& node) const {
+    float step = glm::length(node.localPosition());
+    return &node == hips.Get() ? std::max(step, kLegLength + kHopHeight) : step;
 }
 
 void CharacterRig::Awake() {
@@ -147,8 +151,9 @@ void CharacterRig::LateUpdate() { Pose(world().time().deltaTime); }
 
 void CharacterRig::Pose(float dt) {
     // The bones lie apart from the rig; asking for all of them first lets their loads overlap.
+    // Posing reads and sets their local poses only; their world matrices wait for a reader.
     for (const Ref<Transform>* bone : {&hips, &armL, &armR, &legL, &legR})
-        if (const Transform* t = bone->Get()) PrefetchPose(*t);
+        if (const Transform* t = bone->Get()) PrefetchLocalPose(*t);
     Animator* a = animator.Get();
     if (!a) {
         a = gameObject().GetComponentInParent<Animator>();
@@ -177,28 +182,23 @@ void CharacterRig::Pose(float dt) {
     float cadence = walkCadence * std::clamp(0.7f + 0.3f * speed, 0.7f, 1.6f);
     if (amount > 0) phase = std::fmod(phase + dt * 2 * kPi * cadence, 2 * kPi);
 
-    float swing = swingDegrees * amount * std::sin(phase);
-    TurnBone(legL, AngleAxis(swing, Vec3::right));
-    TurnBone(legR, AngleAxis(-swing, Vec3::right));
-    // Arms swing against the legs; in the T pose they stand straight out to the sides.
-    float armSwing = -0.8f * swing * (1 - tpose);
-    float spread = 6 + 84 * tpose;
-    TurnBone(armL, AngleAxis(-spread, Vec3::forward) * AngleAxis(armSwing, Vec3::right));
-    TurnBone(armR, AngleAxis(spread, Vec3::forward) * AngleAxis(-armSwing, Vec3::right));
-
-    if (Transform* h = hips.Get()) {
-        // Striding legs lower the hips; a hop lifts them; the dead lie on their back.
-        float stand = kLegLength * std::cos(glm::radians(swing));
-        if (hop > 0) stand += kHopHeight * std::sin(kPi * (1 - hop / kHopSeconds));
-        float height = stand + (kLyingHeight - stand) * dead;
-        float side = std::clamp(x, -1.0f, 1.0f);
-        Quaternion lean = AngleAxis(6 * amount * (y < 0 ? -1.0f : 1.0f), Vec3::right) *
-                          AngleAxis(-6 * amount * side, Vec3::forward);
-        Quaternion lying = AngleAxis(-90, Vec3::right);
-        Vector3 p(0, height, 0);
-        Quaternion q = Slerp(lean, lying, dead);
-        if (h->localPosition() != p || h->localRotation() != glm::normalize(q)) h->SetLocalPositionAndRotation(p, q);
-    }
+    RigPoseCache::Key key;
+    key.phase = phase;
+    key.amount = amount;
+    key.dead = dead;
+    key.tpose = tpose;
+    key.hop = hop;
+    key.side = std::clamp(x, -1.0f, 1.0f);
+    key.swingDegrees = swingDegrees;
+    key.backwards = y < 0 ? 1u : 0u;
+    const RigPoseCache::Pose& pose = RigPoseCache::ForThisThread().Get(key);
+    TurnBone(legL, pose.legL);
+    TurnBone(legR, pose.legR);
+    TurnBone(armL, pose.armL);
+    TurnBone(armR, pose.armR);
+    if (Transform* h = hips.Get())
+        if (h->localPosition() != pose.hipsPosition || h->localRotation() != pose.hips)
+            h->SetLocalPositionAndUnitRotation(pose.hipsPosition, pose.hips);
 }
 
 FORGE_COMPONENT(CharacterRig);

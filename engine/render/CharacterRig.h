@@ -51,6 +51,10 @@ public:
     void LateUpdate() override;
     // Poses the bones for `dt` seconds of animation (LateUpdate calls it with the frame's time).
     void Pose(float dt);
+    // The farthest `node`, a node below this rig's object, can be from its parent in any pose:
+    // its offset, except for the hips, which a stride lowers and a hop lifts. The pose turns
+    // every other bone in place.
+    float ReachStep(const Transform& node) const;
     float WalkPhase() const { return phase; }
     float DeadAmount() const { return dead; }
 

@@ -45,14 +45,7 @@ bool SkinnedMeshRenderer::PoseSphere(Vector3& center, float& radius) const {
     if (!HasPoseBound()) return false;
     const Matrix4& m = transform().localToWorldMatrix();
     center = Vector3(m * Vector4(poseCenter, 1.0f));
-    // How far the matrix stretches the sphere: its longest axis while the axes stay square to
-    // each other; a skew (a turned child under an unevenly scaled parent) can stretch further
-    // than any axis, so then the sum of the axes' squares, which never falls short.
-    const Vector3 x(m[0]), y(m[1]), z(m[2]);
-    const float xx = glm::dot(x, x), yy = glm::dot(y, y), zz = glm::dot(z, z);
-    const float skew = std::abs(glm::dot(x, y)) + std::abs(glm::dot(x, z)) + std::abs(glm::dot(y, z));
-    const float stretch2 = skew <= 1e-5f * (xx + yy + zz) ? std::max({xx, yy, zz}) : xx + yy + zz;
-    radius = poseRadius * std::sqrt(stretch2);
+    radius = poseRadius * Bounds::SphereStretch(m);
     return true;
 }
 
@@ -65,14 +58,23 @@ void SkinnedMeshRenderer::Collect(const ViewInfo& view, DrawList& out) const {
     // character's bones stay as the pose left them, composed when something reads them.
     Vector3 center;
     float radius;
-    if (view.hasFrustum && PoseSphere(center, radius) && !view.MaySee(center, radius)) return;
+    bool wholly = false;  // in view, so every part is
+    if (view.hasFrustum && PoseSphere(center, radius)) {
+        if (!view.MaySee(center, radius)) return;
+        wholly = view.Holds(center, radius);
+    }
     // The bones of a character lie apart from its renderer; asking for all of them before the
     // first is used lets their loads overlap instead of waiting on each in turn.
     for (const SkinnedPart& p : parts)
         if (const Transform* bone = p.bone.Get()) PrefetchPose(*bone);
     Matrix4 m;
-    for (const SkinnedPart& p : parts)
-        if (PartMatrix(p, m)) AddMesh(out, view, p.mesh, m);
+    for (const SkinnedPart& p : parts) {
+        if (!PartMatrix(p, m)) continue;
+        if (wholly)
+            AddMeshItem(out, view, p.mesh, m);
+        else
+            AddMesh(out, view, p.mesh, m);
+    }
 }
 
 FORGE_COMPONENT(SkinnedMeshRenderer);

@@ -32,7 +32,7 @@ Color ToColor(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 TweenHandle TransformTween(TweenProperty property, Transform& target, const Vector4& to, float seconds, Ease ease,
                            RotateMode mode = RotateMode::Fast) {
     TweenSystem* system = System(&target);
-    TweenHandle h = system->Create(property, &target, to, seconds, ease);
+    TweenHandle h = system->Create(property, target, to, seconds, ease);
     system->Resolve(h.Index(), h.Generation())->rotateMode = mode;
     return h;
 }
@@ -55,7 +55,17 @@ TweenHandle ValueTween(TweenProperty property, std::function<Vector4()> get, std
     return h;
 }
 
-ColorTarget* ColorOf(const Ref<Component>& ref) { return dynamic_cast<ColorTarget*>(ref.Get()); }
+// A component's colour side, cast once when the tween is made: the getter and setter run every
+// frame the tween moves. The Ref only ever reads as that component or as gone.
+class ColorLink {
+public:
+    ColorLink(Component& target, ColorTarget& colour) : ref(&target), colour(&colour) {}
+    ColorTarget* Get() const { return ref.Get() ? colour : nullptr; }
+
+private:
+    Ref<Component> ref;
+    ColorTarget* colour;
+};
 
 }  // namespace
 
@@ -127,38 +137,40 @@ TweenHandle Tween::To(std::function<Color()> getter, std::function<void(const Co
 }
 
 TweenHandle Tween::ColorTo(Component& target, const Color& to, float seconds, Ease ease) {
-    if (!dynamic_cast<ColorTarget*>(&target)) {
+    auto* colour = dynamic_cast<ColorTarget*>(&target);
+    if (!colour) {
         LogWarning("Tween ColorTo: the target has no colour to tween");
         return {};
     }
-    Ref<Component> ref(&target);
+    const ColorLink link(target, *colour);
     return ValueTween(
                TweenProperty::Color,
-               [ref] {
-                   ColorTarget* c = ColorOf(ref);
+               [link] {
+                   ColorTarget* c = link.Get();
                    return FromColor(c ? c->GetColor() : Color::White());
                },
-               [ref](const Vector4& v) {
-                   if (ColorTarget* c = ColorOf(ref)) c->SetColor(ToColor(v));
+               [link](const Vector4& v) {
+                   if (ColorTarget* c = link.Get()) c->SetColor(ToColor(v));
                },
                FromColor(to), seconds, ease, &target)
         .SetTarget(target);
 }
 
 TweenHandle Tween::Fade(Component& target, float alpha, float seconds, Ease ease) {
-    if (!dynamic_cast<ColorTarget*>(&target)) {
+    auto* colour = dynamic_cast<ColorTarget*>(&target);
+    if (!colour) {
         LogWarning("Tween Fade: the target has no colour to fade");
         return {};
     }
-    Ref<Component> ref(&target);
+    const ColorLink link(target, *colour);
     return ValueTween(
                TweenProperty::Float,
-               [ref] {
-                   ColorTarget* c = ColorOf(ref);
+               [link] {
+                   ColorTarget* c = link.Get();
                    return Vector4(c ? c->GetColor().a : 1.0f, 0, 0, 0);
                },
-               [ref](const Vector4& v) {
-                   if (ColorTarget* c = ColorOf(ref)) {
+               [link](const Vector4& v) {
+                   if (ColorTarget* c = link.Get()) {
                        Color color = c->GetColor();
                        color.a = std::clamp(v.x, 0.0f, 1.0f);
                        c->SetColor(color);

@@ -39,11 +39,19 @@ Transform* TweenAnimation::AnimatedTransform() const {
 }
 
 Component* TweenAnimation::ColorComponent() const {
-    if (target.IsUnset()) return FirstColorTarget(gameObject());
-    Component* c = target.Get();
-    if (!c) return nullptr;
-    // Data may name the object by any of its components (its Transform, say).
-    return dynamic_cast<ColorTarget*>(c) ? c : FirstColorTarget(c->gameObject());
+    Component* named = target.IsUnset() ? nullptr : target.Get();
+    if (!target.IsUnset() && !named) return nullptr;
+    // The one found last time is still the answer while it lives: components are only ever
+    // added after it, so it stays the first with a colour. A pooled label asks on every hand-out.
+    if (Component* found = colourFound.Get(); found && colourFor == named) return found;
+    Component* c = nullptr;
+    if (!named)
+        c = FirstColorTarget(gameObject());
+    else  // data may name the object by any of its components (its Transform, say)
+        c = dynamic_cast<ColorTarget*>(named) ? named : FirstColorTarget(named->gameObject());
+    colourFound = c;
+    colourFor = named;
+    return c;
 }
 
 TweenHandle TweenAnimation::MakeTween() {

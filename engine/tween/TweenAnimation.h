@@ -110,6 +110,9 @@ private:
 
     TweenHandle tween;
     bool warned = false;
+    // What ColorComponent found, and for which named component (null: this object).
+    mutable Ref<Component> colourFound;
+    mutable const Component* colourFor = nullptr;
 };
 
 }  // namespace forge

@@ -146,13 +146,22 @@ TweenHandle TweenHandle::SetOwner(Object& owner) {
     return *this;
 }
 
+bool TweenHandle::TakesTarget() const {
+    TweenRecord* r = Record();
+    if (!r) return false;
+    const bool valueTween = r->property == TweenProperty::Float || r->property == TweenProperty::Vector3 ||
+                            r->property == TweenProperty::Color;
+    if (!valueTween) LogWarning("Tween SetTarget: a transform tween keeps the transform it was made for");
+    return valueTween;
+}
+
 TweenHandle TweenHandle::SetTarget(Object& target) {
-    if (TweenRecord* r = Record()) {
-        bool valueTween = r->property == TweenProperty::Float || r->property == TweenProperty::Vector3 ||
-                          r->property == TweenProperty::Color;
-        if (valueTween) system->SetTarget(index, target);
-        else LogWarning("Tween SetTarget: a transform tween keeps the transform it was made for");
-    }
+    if (TakesTarget()) system->SetTarget(index, target);
+    return *this;
+}
+
+TweenHandle TweenHandle::SetTarget(Component& target) {
+    if (TakesTarget()) system->SetTarget(index, target);
     return *this;
 }
 

@@ -10,6 +10,7 @@
 
 namespace forge {
 
+class Component;
 class Object;
 class TweenSystem;
 struct TweenRecord;
@@ -67,6 +68,7 @@ public:
     // For getter/setter tweens: what they animate, so Tween::Kill(target) finds them and they end
     // with it.
     TweenHandle SetTarget(Object& target);
+    TweenHandle SetTarget(Component& target);
 
     // ---- control --------------------------------------------------------------------------
     void Pause();
@@ -89,6 +91,8 @@ public:
 
 private:
     TweenRecord* Record() const;
+    // Whether the tween takes a target (value tweens do; a transform tween says why not).
+    bool TakesTarget() const;
     void SetStart(const Vector4& value);
 
     TweenSystem* system = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -106,6 +107,13 @@ TweenHandle TweenSystem::Create(TweenProperty property, Object* target, const Ve
     r.ease = ease;
     if (target) SetTarget(index, *target);
     return TweenHandle(this, index, r.generation);
+}
+
+TweenHandle TweenSystem::Create(TweenProperty property, Component& target, const Vector4& to, float seconds,
+                                Ease ease) {
+    TweenHandle h = Create(property, nullptr, to, seconds, ease);
+    SetTarget(h.Index(), target);
+    return h;
 }
 
 bool TweenSystem::LinksAlive(const TweenRecord& r) {
@@ -379,6 +387,12 @@ void TweenSystem::SetTarget(uint32_t index, Object& target) {
     } else if (auto* component = dynamic_cast<Component*>(&target)) {
         r.holder = Ref<Object>(&component->gameObject());
     }
+}
+
+void TweenSystem::SetTarget(uint32_t index, Component& target) {
+    TweenRecord& r = records[index];
+    r.target = Ref<Object>(&target);
+    r.holder = Ref<Object>(&target.gameObject());
 }
 
 // ---- groups ----------------------------------------------------------------------------------

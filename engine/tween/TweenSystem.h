@@ -71,6 +71,9 @@ public:
     // A new playing tween of `property` on `target` (null for getter/setter tweens). The caller
     // fills the value fields; the start value is read from the target when the delay runs out.
     TweenHandle Create(TweenProperty property, Object* target, const Vector4& to, float seconds, Ease ease);
+    // The same for a target known to be a component (a Transform, a widget): no cast to find
+    // the object it sits on.
+    TweenHandle Create(TweenProperty property, Component& target, const Vector4& to, float seconds, Ease ease);
     TweenRecord* Resolve(uint32_t index, uint32_t generation);
     const TweenRecord* Resolve(uint32_t index, uint32_t generation) const;
 
@@ -90,6 +93,7 @@ public:
     void ForgetStart(uint32_t index);
     void SetRelative(uint32_t index, bool relative);
     void SetTarget(uint32_t index, Object& target);
+    void SetTarget(uint32_t index, Component& target);
 
     // ---- groups -------------------------------------------------------------------------
     // `target` matches tweens animating it, tweens it owns and, for a GameObject, tweens of

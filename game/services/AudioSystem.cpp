@@ -1,7 +1,6 @@
 #include "game/services/AudioSystem.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
@@ -14,11 +13,14 @@ forge::Slot<AudioSystem> AudioSystem::init;
 namespace {
 // Sound names are ASCII words typed in the inspector; comparing byte by byte without letter
 // case is enough and leaves any other bytes as they are. Compared in place: a burst of plays
-// (a soldier a sound) must not make a lower-cased copy of every table name each time.
+// (a soldier a sound) must not make a lower-cased copy of every table name each time. Most
+// requests spell the name as the table does, so equal bytes are tried first.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;
+    return std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 }  // namespace
 

@@ -154,3 +154,28 @@ TEST_F(AnimatorTest, IsKnownToDataAndEventListsCanFireTriggers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names are compared a word at a time from both ends; every length, and a difference at every
+// place of it, must still tell names apart, including names that are prefixes of each other.
+TEST(AnimatorNameTest, EveryLengthAndEveryDifferingLetterIsSeen) {
+    const std::string full = "Y Direction of the squad";  // longer than the word-wise lengths
+    for (size_t n = 0; n <= full.size(); ++n) {
+        const std::string name = full.substr(0, n);
+        EXPECT_TRUE(Animator::SameName(name, std::string(name))) << n;
+        if (n < full.size()) {
+            EXPECT_FALSE(Animator::SameName(name, full.substr(0, n + 1))) << n;
+        }
+        if (n > 0) {
+            EXPECT_FALSE(Animator::SameName(name, full.substr(0, n - 1))) << n;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            std::string other = name;
+            other[i] ^= 0x20;
+            EXPECT_FALSE(Animator::SameName(name, other)) << n << " differing at " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -109,9 +109,11 @@ struct Boxes {
         if (lean) pairCache = std::make_unique<PairGraph>();
         broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
         broadphase->m_deferedcollide = true;
-        if (lean)
-            world = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
-        else
+        if (lean) {
+            auto engineWorld = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
+            engineWorld->SetWakesNoted(true);
+            world = std::move(engineWorld);
+        } else
             world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
         world->setGravity(btVector3(0, -9.81f, 0));
         world->setForceUpdateAllAabbs(false);
@@ -146,6 +148,11 @@ struct Boxes {
             for (int level = 0; level < height; ++level)
                 Add(btVector3(static_cast<float>(p % side) * spacing, 0.5f + static_cast<float>(level), static_cast<float>(p / side) * spacing));
     }
+    // Wakes a body from outside, telling the engine's world as the engine does.
+    void Wake(btRigidBody& body) {
+        body.activate(true);
+        if (auto* engineWorld = dynamic_cast<DynamicsWorld*>(world.get())) engineWorld->NoteWoken(body);
+    }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) world->stepSimulation(kStep, 0, kStep);
     }
@@ -179,7 +186,7 @@ TEST(LeanStep, BoxesApartGiveTheStockWorldsResultsToTheBit) {
     for (int frame = 0; frame < 400; ++frame) {
         if (frame == 250)
             for (Boxes* b : {&lean, &stock}) {
-                b->bodies[3]->activate(true);
+                b->Wake(*b->bodies[3]);
                 b->bodies[3]->applyCentralImpulse(btVector3(0, 4, 1));
             }
         lean.Step();
@@ -226,7 +233,7 @@ TEST(LeanStep, ABoxWokenFromOutsideWakesItsPileAndAKinematicOneWakesWhatItTouche
 
     // The game wakes the lowest box of the first pile, as a hand move does: the boxes above it
     // wake with it in the next step, the other piles do not.
-    boxes.bodies[0]->activate(true);
+    boxes.Wake(*boxes.bodies[0]);
     boxes.Step();
     for (int level = 0; level < 3; ++level) EXPECT_TRUE(boxes.bodies[level]->isActive()) << "level " << level;
     for (size_t i = 3; i < 12; ++i) EXPECT_FALSE(boxes.bodies[i]->isActive()) << "box " << i;
@@ -239,12 +246,23 @@ TEST(LeanStep, ABoxWokenFromOutsideWakesItsPileAndAKinematicOneWakesWhatItTouche
         btTransform t = pusher.getWorldTransform();
         t.setOrigin(t.getOrigin() - btVector3(0.1f, 0, 0));
         pusher.setWorldTransform(t);
-        pusher.activate(true);
+        boxes.Wake(pusher);
         boxes.Step();
     }
     EXPECT_LT(boxes.bodies[3]->getWorldTransform().getOrigin().x(), 2.5f);
     for (size_t i = 3; i < 6; ++i) EXPECT_TRUE(boxes.bodies[i]->isActive()) << "box " << i;
     for (size_t i : {0, 1, 2, 6, 7, 8, 9, 10, 11}) EXPECT_FALSE(boxes.bodies[i]->isActive()) << "box " << i;
+
+    // An awake box taken out of the world is forgotten with it, and put back it falls again.
+    btRigidBody& top = *boxes.bodies[5];
+    boxes.world->removeRigidBody(&top);
+    boxes.Step(5);
+    btTransform high = top.getWorldTransform();
+    high.setOrigin(btVector3(20, 5, 20));
+    top.setWorldTransform(high);
+    boxes.world->addRigidBody(&top);
+    boxes.Step(50);
+    EXPECT_NEAR(top.getWorldTransform().getOrigin().y(), 0.5f, 0.05f);
 }
 
 }  // namespace
