@@ -56,7 +56,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     CLI::App* play = app.add_subcommand(
         "play", "play a scene (the default): squad (the default scene), stack, runner, or any other in scenes/");
     play->fallthrough();
-    play->add_option("scene", run.scene, "scene name");
+    CLI::Option* sceneName = play->add_option("scene", run.scene, "scene name");
     // Also taken before the subcommand; named here too so that `play --help` shows them.
     play->add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
     play->add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")
@@ -100,6 +100,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
         return parsed;
     };
     run.contentDir = content;
+    run.sceneNamed = sceneName->count() > 0;
     if (save) {
         if (save->empty()) return refuse("--save", "expected a file name, got an empty one");
         run.savePath = *save;

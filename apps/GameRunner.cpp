@@ -126,11 +126,7 @@ std::string GameRunner::CheckArguments() const {
 }
 
 std::string GameRunner::LoadInputs() {
-    const std::string scenePath = ScenePath(options.scene);
     content = std::make_unique<forge::Content>(options.contentDir);
-    if (!std::filesystem::exists(options.contentDir / scenePath))
-        return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
-
     if (!options.replayPath.empty()) {
         std::error_code ec;
         if (!std::filesystem::exists(options.replayPath, ec))
@@ -152,7 +148,18 @@ std::string GameRunner::LoadInputs() {
                 levelFrom = options.replayPath + " (recorded at level " + std::to_string(*replay->startLevel) + ")";
             options.level = replay->startLevel;
         }
+        // Input given to one scene means nothing in another: its taps land on other buttons and
+        // its drags steer another game. Without a scene named, the recording's own is played.
+        if (replay->scene && *replay->scene != options.scene) {
+            if (options.sceneNamed)
+                return options.replayPath + " is a recording of the scene '" + *replay->scene + "', not '" +
+                       options.scene + "' (tapforge play " + *replay->scene + " --replay " + options.replayPath + ")";
+            options.scene = *replay->scene;
+        }
     }
+    const std::string scenePath = ScenePath(options.scene);
+    if (!std::filesystem::exists(options.contentDir / scenePath))
+        return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
     scene = content->LoadScene(scenePath);
     if (!scene) return scene.error;
 
@@ -201,7 +208,8 @@ std::string GameRunner::MakeWorld() {
 std::string GameRunner::StartRecording() {
     if (options.recordPath.empty()) return "";
     std::string error;
-    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error, options.level)) return error;
+    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error, options.level, options.scene))
+        return error;
     world->SetInputRecorder(&recorder);
     return "";
 }

@@ -21,6 +21,8 @@ namespace tapforge {
 
 struct RunOptions {
     std::string scene = "squad";
+    // The scene was named (play SCENE). Otherwise a replay plays the scene its recording names.
+    bool sceneNamed = false;
     std::filesystem::path contentDir;
     bool headless = false;
     std::optional<uint64_t> frames;

@@ -5,6 +5,20 @@
 namespace tapforge {
 
 namespace {
+// The key under which a save names the scene whose progress it holds. Every scene keeps its
+// level index and money under the same keys, so another scene's save would be played over.
+constexpr std::string_view kSceneKey = "Scene";
+
+// Why `store` cannot hold the values of `scene`, or "".
+std::string HeldByOtherScene(const forge::KeyValueStore& store, const std::filesystem::path& path,
+                             std::string_view scene) {
+    if (!store.HasKey(kSceneKey)) return "";
+    const std::string owner = store.GetString(kSceneKey);
+    if (owner == scene) return "";
+    return "Cannot use " + path.string() + " for saved values: it holds the saved values of the scene '" + owner +
+           "', not of '" + std::string(scene) + "'. The file was left unchanged.";
+}
+
 std::filesystem::path Normal(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::weakly_canonical(p, ec);
@@ -29,6 +43,12 @@ SaveFile::Opened SaveFile::Open(const std::optional<std::filesystem::path>& name
     options.inOwnFolder = InDefaultFolder(out.path);
     forge::KeyValueStore::OpenResult opened = forge::KeyValueStore::Open(out.path, options);
     if (opened) {
+        if (std::string why = HeldByOtherScene(*opened.store, out.path, scene); !why.empty()) {
+            out.error = why;
+            return out;
+        }
+        // Saves from before the scene was kept are taken as they are, and marked from now on.
+        if (!opened.store->HasKey(kSceneKey)) opened.store->SetString(kSceneKey, scene);
         out.store = std::move(opened.store);
         return out;
     }
@@ -53,6 +73,12 @@ SaveFile::Opened SaveFile::OpenCopy(const std::optional<std::filesystem::path>& 
     if (!file && file.refused) {
         out.error = file.error;
         return out;
+    }
+    if (file) {
+        if (std::string why = HeldByOtherScene(*file.store, out.path, scene); !why.empty()) {
+            out.error = why;
+            return out;
+        }
     }
     out.store = forge::KeyValueStore::OpenInMemory();
     if (!out.store) {

@@ -13,7 +13,8 @@ namespace tapforge {
 // save in the user's data folder; --save names another file.
 //
 // Files in the default folder are the game's own: a damaged one is moved aside and a fresh save
-// starts. A file named by the user that is not a save of ours is refused and left alone. When
+// starts. A file named by the user that is not a save of ours is refused and left alone, and so
+// is a save of another scene (each save names its scene under the key "Scene"). When
 // no store can be opened or made at all (a full disk, a folder that cannot be written), the run
 // goes on with the values in memory and says so once.
 class SaveFile {

@@ -41,6 +41,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/PairGraph.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -219,7 +220,10 @@ struct RawCounter final : RawReceiver {
 struct RawScene {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    // The layer's own pair cache: with it, its world visits the pairs of awake objects only, and
+    // both sides run the same Bullet step.
+    PairGraph pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};  // the layer's own kind of world
     btCapsuleShape capsule{kSoldierRadius, kSoldierHeight - 2 * kSoldierRadius};

@@ -1,5 +1,6 @@
 #include "engine/core/Input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -23,6 +24,14 @@ static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 InputState* CurrentInput() {
     World* w = World::Current();
     return w ? &w->input() : nullptr;
+}
+
+// A scene's name as the program takes it on its command line: it becomes part of a file path.
+bool IsSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
 }
 }  // namespace
 
@@ -138,6 +147,7 @@ std::string InputRecording::FrameLine(const Frame& f) {
 std::string InputRecording::ToText(std::string_view format) const {
     std::string out = HeaderLine(format) + "\n";
     if (startLevel) out += "level " + std::to_string(*startLevel) + "\n";
+    if (scene) out += "scene " + *scene + "\n";
     for (const Frame& f : frames) (out += FrameLine(f)) += '\n';
     return out;
 }
@@ -183,6 +193,16 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
             if (rec.startLevel) return fail("the level is given twice");
             if (!rec.frames.empty()) return fail("the level must come before the first frame");
             rec.startLevel = static_cast<int>(n);
+            continue;
+        }
+        if (line.rfind("scene", 0) == 0) {
+            // Said once, before any frame, like the level: the scene the input was given to.
+            std::string word, name, rest;
+            if (!(ls >> word >> name) || word != "scene" || (ls >> rest) || !IsSceneName(name))
+                return fail("expected \"scene <name>\" with a name of letters, digits, '-' and '_'");
+            if (rec.scene) return fail("the scene is given twice");
+            if (!rec.frames.empty()) return fail("the scene must come before the first frame");
+            rec.scene = name;
             continue;
         }
         f.screen = screen;
@@ -257,7 +277,7 @@ InputRecorder::~InputRecorder() {
 }
 
 bool InputRecorder::WriteTo(const std::string& path, std::string_view format, std::string& error,
-                            std::optional<int> startLevel) {
+                            std::optional<int> startLevel, std::optional<std::string> scene) {
     std::error_code ec;
     const auto type = std::filesystem::status(path, ec).type();
     if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
@@ -274,8 +294,10 @@ bool InputRecorder::WriteTo(const std::string& path, std::string_view format, st
     filePath = path;
     writeFailed = false;
     recording.startLevel = startLevel;
+    recording.scene = scene;
     std::string header = InputRecording::HeaderLine(format) + "\n";
     if (startLevel) header += "level " + std::to_string(*startLevel) + "\n";
+    if (scene) header += "scene " + *scene + "\n";
     if (std::fputs(header.c_str(), file) < 0 || std::fflush(file) != 0) writeFailed = true;
     return true;
 }

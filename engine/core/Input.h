@@ -98,8 +98,9 @@ private:
 // and, before the first frame and whenever the screen changed size, a line
 //     screen <width> <height> <dpi scale>
 // giving the size the following frames ran at. A game with levels may say, once and before
-// the first frame, which level the recorded run started at:
+// the first frame, which level the recorded run started at, and which scene it played:
 //     level <n>                 (1 is the first)
+//     scene <name>              (letters, digits, '-' and '_')
 // The format name is the program's, so one program does not take another's recordings.
 class InputRecording {
 public:
@@ -111,6 +112,7 @@ public:
     };
     std::vector<Frame> frames;
     std::optional<int> startLevel;  // from 1; unset in a recording that does not say
+    std::optional<std::string> scene;  // unset in a recording that does not say
 
     static std::string HeaderLine(std::string_view format);
     // One frame as its line(s), without the last line end: its screen line first, if it has one.
@@ -133,9 +135,10 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     // Starts writing to `path` (a new or regular file, replaced); false with a message if it
-    // cannot be made. `startLevel` (from 1), when given, is written as the run's first level.
+    // cannot be made. `startLevel` (from 1), when given, is written as the run's first level,
+    // and `scene` as the scene it plays.
     bool WriteTo(const std::string& path, std::string_view format, std::string& error,
-                 std::optional<int> startLevel = std::nullopt);
+                 std::optional<int> startLevel = std::nullopt, std::optional<std::string> scene = std::nullopt);
     // `screen`, when given, is the size the frame ran at; it is kept where it changed.
     void Record(uint64_t frame, float deltaTime, const std::vector<InputEvent>& events,
                 std::optional<RecordedScreen> screen = std::nullopt);

@@ -31,13 +31,19 @@ bool ContactDispatcher::needsCollision(const btCollisionObject* body0, const btC
 }
 
 void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
-    released.push_back(Ordered(manifold->getBody0(), manifold->getBody1()));
-    releasedSorted = false;
+    // A manifold without points names no pair the tracker keeps (points go only when the narrow
+    // phase runs on the pair, which resolves it anyway).
+    if (manifold->getNumContacts() > 0) {
+        released.push_back(Ordered(manifold->getBody0(), manifold->getBody1()));
+        releasedSorted = false;
+    }
     btCollisionDispatcher::releaseManifold(manifold);
 }
 
 void ContactDispatcher::BeginStep(uint32_t objects) {
     ++step;
+    noting = true;
+    anyAwake = false;
     if (awakeStep.size() < objects) awakeStep.resize(objects, 0);
     looked.resize(0);
 }
@@ -57,11 +63,16 @@ void ContactDispatcher::NoteAwake(const btCollisionObject& object) {
     if (kind != kAloneObject && kind != kBodyObject) return;
     uint32_t number = Number(object);
     if (number < awakeStep.size()) awakeStep[number] = step;
+    anyAwake = true;
 }
 
 void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
     auto& self = static_cast<ContactDispatcher&>(dispatcher);
+    if (!self.noting) {  // Bullet's world stepped by someone else than the physics world
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     // Two sleepers, the most common pair of a level at rest: nothing to note or look at.
@@ -69,8 +80,9 @@ void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
     // Noted whether or not this pair is looked at: what matters is that the object was awake.
     self.NoteAwake(*o0);
     self.NoteAwake(*o1);
-    if (!self.needsCollision(o0, o1)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    // Also when the pair was skipped (a trigger and its own body, two shapes that cannot move
+    // each other): its manifold then yields no contact the tracker keeps.
     if (pair.m_algorithm) pair.m_algorithm->getAllContactManifolds(self.looked);
 }
 

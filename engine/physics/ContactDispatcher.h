@@ -28,14 +28,19 @@ public:
 
     // Starts the notes of a step; `objects` is the count of object numbers in use.
     void BeginStep(uint32_t objects);
-    // Forgets the pairs gone, once the tracker has read them.
-    void ForgetReleased() { released.clear(); }
+    // Ends them once the tracker has read them, and forgets the pairs gone.
+    void EndStep() {
+        noting = false;
+        released.clear();
+    }
 
     const btManifoldArray& Looked() const { return looked; }
     bool AwakeInStep(uint32_t number) const { return number < awakeStep.size() && awakeStep[number] == step; }
     // Whether the manifolds between these two objects went away since the tracker last read.
     bool Released(const btCollisionObject* a, const btCollisionObject* b) const;
     bool AnyReleased() const { return !released.empty(); }
+    // Whether any of our objects with a pair was awake in this step.
+    bool AnyAwake() const { return anyAwake; }
 
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
@@ -44,6 +49,8 @@ private:
     btManifoldArray looked;
     std::vector<uint64_t> awakeStep;  // by object number: the step it was last seen awake in
     uint64_t step = 0;
+    bool noting = false;  // between BeginStep and EndStep
+    bool anyAwake = false;
     using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;  // lower address first
     mutable std::vector<ObjectPair> released;
     mutable bool releasedSorted = true;

@@ -122,7 +122,7 @@ void ContactTracker::Collect(ContactDispatcher& dispatcher, btOverlappingPairCac
     }
     Merge();
     Diff(dispatcher, pairs);
-    dispatcher.ForgetReleased();
+    dispatcher.EndStep();
 }
 
 void ContactTracker::Read(const btPersistentManifold& m, std::vector<Found>& into, std::vector<RawPoint>& pointsInto) {
@@ -209,8 +209,14 @@ void ContactTracker::Merge() {
 }
 
 void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPairCache& pairs) {
-    bySecondValid = false;
     events.clear();
+    // A level at rest: nothing was looked at, woke or went away, no pair was ended or made stale
+    // since the last step, and none of the pairs has a stay to deliver. Every pair is carried
+    // as it is, so the list is left alone.
+    if (found.empty() && !dispatcher.AnyReleased() && !dispatcher.AnyAwake() && !touched && noisy == 0) return;
+    bySecondValid = false;
+    touched = false;
+    noisy = 0;
     // The pairs kept are written back into `active` over the ones read (a step without a new
     // contact moves nothing else), until the first enter: from there on the list is built anew
     // in `next`, starting with what was kept so far. Pairs ended by EndContactsOf since the last
@@ -235,8 +241,10 @@ void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPair
             next.assign(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(write));
             building = true;
         }
-        next.push_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, Number(*f.oa), Number(*f.ob), listenerEpoch, f.trigger,
-                            !f.trigger && Quiet(*f.a) && Quiet(*f.b), false, false, false});
+        const Pair& made = next.emplace_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, Number(*f.oa), Number(*f.ob),
+                                                  listenerEpoch, f.trigger, !f.trigger && Quiet(*f.a) && Quiet(*f.b),
+                                                  false, false, false});
+        if (!made.quiet) ++noisy;
         ++f.a->contactCount;
         ++f.b->contactCount;
         ++activeCount;
@@ -291,6 +299,7 @@ void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPair
                 kept.epoch = listenerEpoch;
                 kept.quiet = !f.trigger && Quiet(*f.a) && Quiet(*f.b);
                 // A stay nobody hears is not queued at all.
+                if (!kept.quiet) ++noisy;
                 if (!kept.quiet)
                     events.push_back(
                         Event{f.a, f.b, keptIndex(), f.firstPoint, f.pointCount, Phase::Stay, f.trigger, f.a, f.b});
@@ -337,6 +346,7 @@ bool ContactTracker::Carry(Pair& p, const ContactDispatcher& dispatcher, btOverl
     if (dispatcher.AwakeInStep(p.na) || dispatcher.AwakeInStep(p.nb)) return false;
     if (dispatcher.AnyReleased() && dispatcher.Released(p.oa, p.ob)) return false;
     if (p.quiet) return true;
+    ++noisy;
     const auto first = static_cast<uint32_t>(eventPoints.size());
     uint32_t count = 0;
     if (!p.trigger) {
@@ -467,6 +477,7 @@ void ContactTracker::PlacementChanged(Collider& collider) {
     collider.quietEpoch = 0;
     if (collider.contactCount == 0) return;
     ForEachPairOf(collider, [](Pair& p) { p.epoch = 0; });
+    touched = true;
 }
 
 void ContactTracker::EndContactsOf(Collider& collider) {
@@ -478,6 +489,7 @@ void ContactTracker::EndContactsOf(Collider& collider) {
     ForEachPairOf(collider, [&](Pair& p) {
         if (p.dead || (p.a != &collider && p.b != &collider)) return;
         p.dead = true;
+        touched = true;
         --p.a->contactCount;
         --p.b->contactCount;
         --activeCount;

@@ -46,7 +46,10 @@ public:
     void EndContactsOf(Collider& collider);
     size_t ActiveCount() const { return activeCount; }
     // Who hears contacts may have changed (components added or removed).
-    void ListenersChanged() { ++listenerEpoch; }
+    void ListenersChanged() {
+        ++listenerEpoch;
+        touched = true;
+    }
     // The collider is about to join or leave the Bullet world or a body, or has just done so.
     void PlacementChanged(Collider& collider);
 
@@ -150,6 +153,9 @@ private:
     std::vector<std::unique_ptr<Collision>> collisions;  // one per nesting depth of Deliver
     size_t collisionDepth = 0;
     uint32_t listenerEpoch = 1;
+    // Since the last walk of the pairs: some were ended or made stale, or the listeners changed.
+    bool touched = false;
+    size_t noisy = 0;  // pairs kept at the last walk that have a stay to deliver
     size_t activeCount = 0;
 };
 

@@ -91,14 +91,61 @@ void DrawBatcher::AddTriangles(DrawBatch::Pass pass, const DrawItem& item) {
     batches.push_back(b);
 }
 
+void DrawBatcher::OrderOpaque(const DrawList& list) {
+    const std::vector<DrawItem>& items = list.opaque;
+    const uint32_t n = static_cast<uint32_t>(items.size());
+    order.resize(n);
+    // A frame's thousands of meshes come in a few states (a squad's body, hat and weapon, the
+    // level's props). Each item is given the index of its state among them, the states are put
+    // in order, and one counting pass lays the items out state by state, each state's items in
+    // list order: what a stable sort by state gives, without comparing the items with each
+    // other. A frame of many states sorts them as before.
+    constexpr size_t kMostStates = 64;
+    stateFirst.clear();
+    stateOf.resize(n);
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto state = MeshState(items[i]);
+        uint32_t s = last;
+        if (stateFirst.empty() || MeshState(items[stateFirst[s]]) != state) {
+            s = 0;
+            while (s < stateFirst.size() && MeshState(items[stateFirst[s]]) != state) ++s;
+            if (s == stateFirst.size()) {
+                if (stateFirst.size() == kMostStates) {
+                    for (uint32_t k = 0; k < n; ++k) order[k] = k;
+                    std::stable_sort(order.begin(), order.end(), [&items](uint32_t a, uint32_t b) {
+                        return MeshState(items[a]) < MeshState(items[b]);
+                    });
+                    return;
+                }
+                stateFirst.push_back(i);
+            }
+        }
+        stateOf[i] = s;
+        last = s;
+    }
+    // States by rank, then where each state's run starts.
+    stateRank.resize(stateFirst.size());
+    for (uint32_t s = 0; s < stateRank.size(); ++s) stateRank[s] = s;
+    std::sort(stateRank.begin(), stateRank.end(), [&](uint32_t a, uint32_t b) {
+        return MeshState(items[stateFirst[a]]) < MeshState(items[stateFirst[b]]);
+    });
+    stateStart.assign(stateFirst.size(), 0);
+    std::vector<uint32_t>& count = stateStart;
+    for (uint32_t i = 0; i < n; ++i) ++count[stateOf[i]];
+    uint32_t at = 0;
+    for (uint32_t s : stateRank) {
+        const uint32_t c = count[s];
+        count[s] = at;
+        at += c;
+    }
+    for (uint32_t i = 0; i < n; ++i) order[stateStart[stateOf[i]]++] = i;
+}
+
 void DrawBatcher::Build(const DrawList& list) {
     batches.clear();
     instances.clear();
-    order.resize(list.opaque.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&list](uint32_t a, uint32_t b) {
-        return MeshState(list.opaque[a]) < MeshState(list.opaque[b]);
-    });
+    OrderOpaque(list);
     for (uint32_t i : order) AddMesh(DrawBatch::Pass::Opaque, list.opaque[i]);
     for (const DrawItem& item : list.shadows) AddTriangles(DrawBatch::Pass::Shadows, item);
     for (const DrawItem& item : list.transparent) {

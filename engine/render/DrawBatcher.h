@@ -64,10 +64,15 @@ public:
     const DrawStats& Stats() const { return stats; }
 
 private:
+    // Fills `order` with the opaque items' indices grouped by state, states in order.
+    void OrderOpaque(const DrawList& list);
     void AddMesh(DrawBatch::Pass pass, const DrawItem& item);
     void AddTriangles(DrawBatch::Pass pass, const DrawItem& item);
 
     std::vector<uint32_t> order;  // scratch: opaque items by state
+    // Scratch of the ordering: each distinct state's first item, each item's state, the
+    // states in order, and where each state's items go.
+    std::vector<uint32_t> stateFirst, stateOf, stateRank, stateStart;
     std::vector<DrawBatch> batches;
     std::vector<MeshInstance> instances;
     DrawStats stats;

@@ -31,6 +31,13 @@ struct ViewInfo {
             if (p.x * center.x + p.y * center.y + p.z * center.z + p.w < -radius) return false;
         return true;
     }
+    // True when a sphere lies wholly inside the view: nothing within it needs a test of its own.
+    bool Holds(const Vector3& center, float radius) const {
+        if (!hasFrustum) return true;
+        for (const Vector4& p : frustum)
+            if (p.x * center.x + p.y * center.y + p.z * center.z + p.w < radius) return false;
+        return true;
+    }
 };
 
 // A vertex of built geometry (sprites, lines, particles, shadows): world position, texture

@@ -34,7 +34,7 @@ bool MeshRenderer::HoldRigReach() const {
         reach = found->ReachStep(*t) + std::max({s.x, s.y, s.z}) * reach;
         t->HoldForBound();
     }
-    rig = Ref<CharacterRig>(const_cast<CharacterRig*>(found));
+    rigRoot = Ref<Transform>(const_cast<Transform*>(&root));
     rigReach = reach;
     rigRevision = root.BoundRevision();
     rigMesh = mesh;
@@ -43,23 +43,29 @@ bool MeshRenderer::HoldRigReach() const {
 
 bool MeshRenderer::RigSphere(Vector3& center, float& radius) const {
     if (rigState == RigState::None) return false;
-    const CharacterRig* r = rigState == RigState::Held ? rig.Get() : nullptr;
-    if (!r || r->transform().BoundRevision() != rigRevision || rigMesh != mesh) {
+    // Every node on the way is held, so the reach stays true for as long as the revision
+    // does, whether or not the rig is still there to pose the bones.
+    const Transform* root = rigState == RigState::Held ? rigRoot.Get() : nullptr;
+    if (!root || root->BoundRevision() != rigRevision || rigMesh != mesh) {
         rigState = HoldRigReach() ? RigState::Held : RigState::None;
         if (rigState == RigState::None) return false;
-        r = rig.Get();
+        root = rigRoot.Get();
     }
-    const Matrix4& m = r->transform().localToWorldMatrix();
+    const Matrix4& m = root->localToWorldMatrix();
     center = Vector3(m[3]);
     radius = rigReach * Bounds::SphereStretch(m);
     return true;
 }
 
 void MeshRenderer::Collect(const ViewInfo& view, DrawList& out) const {
-    if (view.hasFrustum) {
-        Vector3 center;
-        float radius;
-        if (RigSphere(center, radius) && !view.MaySee(center, radius)) return;
+    Vector3 center;
+    float radius;
+    if (view.hasFrustum && RigSphere(center, radius)) {
+        if (!view.MaySee(center, radius)) return;
+        if (view.Holds(center, radius)) {
+            AddMeshItem(out, view, mesh, transform().localToWorldMatrix());
+            return;
+        }
     }
     AddMesh(out, view, mesh, transform().localToWorldMatrix());
 }

@@ -1,11 +1,10 @@
 #pragma once
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace forge {
-
-class CharacterRig;
 
 // Draws one primitive mesh with the object's transform. In data:
 //     { "type": "MeshRenderer", "mesh": "Cube", "color": [1, 0.5, 0.1, 1] }
@@ -43,8 +42,8 @@ private:
     bool HoldRigReach() const;
 
     // What culling with the rig needs, kept between frames (drawing is const).
-    mutable Ref<CharacterRig> rig;
-    mutable float rigReach = 0;         // in the rig object's space
+    mutable Ref<Transform> rigRoot;     // the rig's object
+    mutable float rigReach = 0;         // in its space
     mutable uint32_t rigRevision = 0;   // the rig object's BoundRevision the reach was made at
     mutable MeshKind rigMesh = MeshKind::Cube;
     mutable RigState rigState = RigState::Unknown;

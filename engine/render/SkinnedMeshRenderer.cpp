@@ -58,14 +58,23 @@ void SkinnedMeshRenderer::Collect(const ViewInfo& view, DrawList& out) const {
     // character's bones stay as the pose left them, composed when something reads them.
     Vector3 center;
     float radius;
-    if (view.hasFrustum && PoseSphere(center, radius) && !view.MaySee(center, radius)) return;
+    bool wholly = false;  // in view, so every part is
+    if (view.hasFrustum && PoseSphere(center, radius)) {
+        if (!view.MaySee(center, radius)) return;
+        wholly = view.Holds(center, radius);
+    }
     // The bones of a character lie apart from its renderer; asking for all of them before the
     // first is used lets their loads overlap instead of waiting on each in turn.
     for (const SkinnedPart& p : parts)
         if (const Transform* bone = p.bone.Get()) PrefetchPose(*bone);
     Matrix4 m;
-    for (const SkinnedPart& p : parts)
-        if (PartMatrix(p, m)) AddMesh(out, view, p.mesh, m);
+    for (const SkinnedPart& p : parts) {
+        if (!PartMatrix(p, m)) continue;
+        if (wholly)
+            AddMeshItem(out, view, p.mesh, m);
+        else
+            AddMesh(out, view, p.mesh, m);
+    }
 }
 
 FORGE_COMPONENT(SkinnedMeshRenderer);

@@ -12,6 +12,7 @@ void ObjectPooler::Awake() {
     Instance = this;
     poolDictionary.clear();
     poolDictionaryindex.clear();
+    lastQueue = nullptr;
     for (size_t i = 0; i < Pools.size(); ++i) {
         if (Pools[i].StartT == StartingTime::OnCreate && Pools[i].Template) AddElement(i);
     }
@@ -67,8 +68,20 @@ forge::GameObject* ObjectPooler::InstantiatGo(size_t index, int i) {
     return copy;
 }
 
+PoolQueue* ObjectPooler::FindQueue(std::string_view tag) {
+    // A run of hand-outs usually asks for one tag (a squad's soldiers, a volley's bullets):
+    // the last queue found answers again without hashing the tag. Queues are never removed
+    // while the pools live, and a map keeps its elements where they are as it grows.
+    if (lastQueue && tag == lastTag) return lastQueue;
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end()) return nullptr;
+    lastTag = it->first;
+    lastQueue = &it->second;
+    return lastQueue;
+}
+
 bool ObjectPooler::HasQueue(std::string_view tag) {
-    if (HasPool(tag)) return true;
+    if (FindQueue(tag)) return true;
     forge::Log("Pool With tage " + std::string(tag) + " doen't exist");
     return false;
 }
@@ -101,12 +114,12 @@ forge::GameObject* ObjectPooler::Take(PoolQueue& queue) {
 
 forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position,
                                             const forge::Quaternion& rotation, forge::Transform* parent) {
-    auto it = poolDictionary.find(tag);
-    if (it == poolDictionary.end()) {
+    PoolQueue* queue = FindQueue(tag);
+    if (!queue) {
         forge::Log("Pool With tage " + std::string(tag) + " doen't exist");
         return nullptr;
     }
-    forge::GameObject* copy = Take(it->second);
+    forge::GameObject* copy = Take(*queue);
     if (!copy) return nullptr;
     // Activated first: its own enable handlers see its previous place and parent.
     copy->SetActive(true);
@@ -139,9 +152,9 @@ forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, forge::Transfo
 }
 
 forge::GameObject* ObjectPooler::InstantiatUI(std::string_view tag, const forge::Vector3& position) {
-    auto it = poolDictionary.find(tag);
-    if (it == poolDictionary.end()) return nullptr;
-    forge::GameObject* copy = Take(it->second);
+    PoolQueue* queue = FindQueue(tag);
+    if (!queue) return nullptr;
+    forge::GameObject* copy = Take(*queue);
     if (!copy) return nullptr;
     copy->SetActive(true);
     forge::Camera* camera = forge::Camera::main();

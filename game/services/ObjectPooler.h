@@ -89,8 +89,13 @@ private:
     // The copy to hand out next, after the busy and destroyed rules; null when there is none.
     forge::GameObject* Take(PoolQueue& queue);
     bool HasQueue(std::string_view tag);
+    // The tag's queue, or null.
+    PoolQueue* FindQueue(std::string_view tag);
 
     TagMap<PoolQueue> poolDictionary;
+    // The queue found last, and its tag.
+    std::string lastTag;
+    PoolQueue* lastQueue = nullptr;
     TagMap<int> poolDictionaryindex;
 };
 

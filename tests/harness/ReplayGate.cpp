@@ -83,6 +83,10 @@ ReplayGate::Result ReplayGate::Record(const std::string& recording, std::optiona
         result.message = recording + ": a recording lives in a folder named after its scene";
         return result;
     }
+    if (rec->scene && *rec->scene != scene) {
+        result.message = recording + ": a recording of the scene '" + *rec->scene + "' in the folder of '" + scene + "'";
+        return result;
+    }
     std::string hashesPath = HashesOf(recording);
     HashLog log;
     log.scene = scene;

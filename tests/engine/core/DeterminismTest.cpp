@@ -74,10 +74,13 @@ TEST(Determinism, RecordingReplaysToTheSameStates) {
 
     // Where the run started travels with it.
     EXPECT_FALSE(parsed->startLevel);
+    EXPECT_FALSE(parsed->scene);
     parsed->startLevel = 3;
+    parsed->scene = "runner";
     auto again = forge::InputRecording::FromText(parsed->ToText("probe-input"), "probe-input", error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(again->startLevel, 3);
+    EXPECT_EQ(again->scene, "runner");
     EXPECT_EQ(again->frames.size(), parsed->frames.size());
 }
 

@@ -97,6 +97,26 @@ TEST_F(Pools, WithoutExpansionTheOldestCopyIsReusedAndMoved) {
     EXPECT_EQ(got[1]->name, "Bill1");
 }
 
+// Requests that change tag from one to the next, with the short forms and the full one mixed,
+// each take the next copy of their own tag's queue.
+TEST_F(Pools, RequestsThatAlternateTagsTakeFromTheirOwnQueues) {
+    ObjectPooler& pooler = MakePooler({MakePool("Money", 2), MakePool("Splash", 3)});
+    const auto money = pooler.CopiesOf("Money"), splash = pooler.CopiesOf("Splash");
+    const struct {
+        const char* tag;
+        bool full;
+        forge::GameObject* expected;
+    } requests[] = {{"Money", true, money[0].Get()},   {"Splash", false, splash[0].Get()},
+                    {"Splash", true, splash[1].Get()}, {"Money", false, money[1].Get()},
+                    {"Nope", true, nullptr},           {"Money", true, money[0].Get()},
+                    {"Splash", false, splash[2].Get()}};
+    for (const auto& r : requests) {
+        forge::GameObject* got = r.full ? pooler.Instantiat(r.tag, {0, 0, 0}, forge::IdentityRotation(), nullptr)
+                                        : pooler.Instantiat(r.tag, {0, 0, 0});
+        EXPECT_EQ(got, r.expected) << r.tag;
+    }
+}
+
 TEST_F(Pools, AnExpandingPoolGrowsWhenItsNextCopyIsBusy) {
     ObjectPooler& pooler = MakePooler({MakePool("Soldier", 3, Expansion::Expand)});
     std::vector<forge::GameObject*> got;

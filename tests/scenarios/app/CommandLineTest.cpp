@@ -64,6 +64,15 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     ASSERT_FALSE(p.parsed.exitCode) << p.err;
     const tapforge::RunOptions& run = p.parsed.command.run;
     EXPECT_EQ(run.scene, "runner");
+    EXPECT_TRUE(run.sceneNamed);
+    // Without a scene named, a replay may play the one its recording names.
+    for (std::vector<std::string> args : {std::vector<std::string>{"--replay", "x.rec"},
+                                          std::vector<std::string>{"play", "--replay", "x.rec"}}) {
+        Parsed unnamed = Parse(args);
+        ASSERT_FALSE(unnamed.parsed.exitCode) << unnamed.err;
+        EXPECT_FALSE(unnamed.parsed.command.run.sceneNamed);
+        EXPECT_EQ(unnamed.parsed.command.run.scene, "squad");
+    }
     EXPECT_EQ(run.seed, 18446744073709551615u);
     EXPECT_EQ(run.seconds, 2.5);
     EXPECT_EQ(run.level, 3);

@@ -159,6 +159,9 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
     dir.Write("level0.rec", "tapforge-input 1\nlevel 0\n1 0.016\n");
     dir.Write("late-level.rec", "tapforge-input 1\n1 0.016\nlevel 2\n2 0.016\n");
     dir.Write("level99.rec", "tapforge-input 1\nlevel 99\n1 0.016\n");
+    dir.Write("runner.rec", "tapforge-input 1\nscene runner\n1 0.016\n");
+    dir.Write("path-scene.rec", "tapforge-input 1\nscene ../secret\n1 0.016\n");
+    dir.Write("two-scenes.rec", "tapforge-input 1\nscene runner\nscene squad\n1 0.016\n");
     fs::create_directories(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::string fifo = (dir / "fifo").string();
@@ -176,6 +179,14 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
              o.recordPath = (dir / "never.rec").string();
          },
          "level99.rec (recorded at level 99): the scene 'runner' has levels 1 to "},
+        {[&](auto& o) {
+             o.sceneNamed = true;
+             o.replayPath = (dir / "runner.rec").string();
+             o.recordPath = (dir / "never.rec").string();
+         },
+         "runner.rec is a recording of the scene 'runner', not 'squad' (tapforge play runner --replay "},
+        {[&](auto& o) { o.replayPath = (dir / "path-scene.rec").string(); }, "line 2: expected \"scene <name>\""},
+        {[&](auto& o) { o.replayPath = (dir / "two-scenes.rec").string(); }, "line 3: the scene is given twice"},
         {[&](auto& o) { o.replayPath = fifo; }, "is not a regular file"},
         {[&](auto& o) { o.replayPath = (dir / "folder").string(); }, "is not a regular file"},
         {[&](auto& o) { o.replayPath = (dir / "gone.rec").string(); },
@@ -273,6 +284,45 @@ TEST_F(Program, SomeoneElsesFileIsNeverTouched) {
         EXPECT_EQ(ReadBytes(theirs), before);
         EXPECT_EQ(Listing(here.Path()), names) << "nothing moved aside, nothing made beside it";
     }
+}
+
+// Every scene keeps its level and money under the same keys, so a save of one scene given to
+// another would be played over; it is refused and left as it was, and a save from before the
+// scene was kept is taken and marked.
+TEST_F(Program, ASaveOfAnotherSceneIsRefusedAndLeftAlone) {
+    auto runner = Options("runner-save.db");
+    runner.scene = "runner";
+    runner.frames = 5;
+    ASSERT_EQ(Run(runner).exitCode, 0);
+    EXPECT_NE(Prefs(dir / "runner-save.db").find("Scene\tstring\trunner\n"), std::string::npos);
+    const std::string before = ReadBytes(dir / "runner-save.db");
+
+    for (std::optional<int> level : {std::optional<int>{}, std::optional<int>{1}}) {
+        SCOPED_TRACE(level ? "on a copy (--level)" : "played on the file");
+        auto squad = Options("runner-save.db");
+        squad.frames = 5;
+        squad.level = level;
+        std::string errors;
+        EXPECT_EQ(Run(squad, &errors).exitCode, 2);
+        EXPECT_NE(errors.find("runner-save.db for saved values: it holds the saved values of the scene 'runner', "
+                              "not of 'squad'. The file was left unchanged."),
+                  std::string::npos)
+            << errors;
+    }
+    EXPECT_EQ(ReadBytes(dir / "runner-save.db"), before);
+    EXPECT_EQ(Run(runner).exitCode, 0) << "its own scene still plays on it";
+
+    {
+        auto old = forge::KeyValueStore::Open(dir / "old.db").store;
+        ASSERT_TRUE(old);
+        old->SetInt("Money", 30);
+    }
+    auto squad = Options("old.db");
+    squad.frames = 5;
+    ASSERT_EQ(Run(squad).exitCode, 0);
+    const std::string listed = Prefs(dir / "old.db");
+    EXPECT_NE(listed.find("Scene\tstring\tsquad\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Money\tint\t30\n"), std::string::npos) << listed;
 }
 
 TEST_F(Program, ADamagedSaveInTheSaveFolderIsMovedAsideAndPlayGoesOn) {
@@ -409,7 +459,8 @@ TEST_F(Program, ARecordingMadeAtALevelReplaysFromThatLevel) {
     record.recordPath = (dir / "at2.rec").string();
     auto recorded = Run(record);
     ASSERT_EQ(recorded.exitCode, 0);
-    EXPECT_EQ(ReadBytes(dir / "at2.rec").rfind("tapforge-input 1\nlevel 2\nscreen ", 0), 0u) << ReadBytes(dir / "at2.rec");
+    EXPECT_EQ(ReadBytes(dir / "at2.rec").rfind("tapforge-input 1\nlevel 2\nscene runner\nscreen ", 0), 0u)
+        << ReadBytes(dir / "at2.rec");
 
     // Replayed with no --level, or with the same one, it plays level 2 again, on a copy of the save.
     for (std::optional<int> level : {std::optional<int>{}, std::optional<int>{2}}) {
@@ -425,6 +476,17 @@ TEST_F(Program, ARecordingMadeAtALevelReplaysFromThatLevel) {
         EXPECT_NE(said.find("starting at level 2"), std::string::npos) << said;
     }
     EXPECT_EQ(ReadBytes(dir / "progress.db"), before);
+
+    // Given without a scene, it plays the scene it was recorded in.
+    {
+        auto replay = Options("progress.db");
+        replay.replayPath = (dir / "at2.rec").string();
+        std::string said;
+        auto report = Run(replay, nullptr, &said);
+        ASSERT_EQ(report.exitCode, 0);
+        EXPECT_EQ(report.stateHash, recorded.stateHash);
+        EXPECT_NE(said.find("tapforge: runner level 2 ran"), std::string::npos) << said;
+    }
 
     auto other = Options("progress.db");
     other.scene = "runner";
