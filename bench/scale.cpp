@@ -227,6 +227,7 @@ struct RawBoxes {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     explicit RawBoxes(int count) {
         broadphase.m_deferedcollide = true;
+        broadphase.m_sets[0].m_lkhd = 0;
         if (stepper == Stepper::Lean) {
             // Nothing here wakes a body from outside a step, so there is nothing to tell it.
             auto lean = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);

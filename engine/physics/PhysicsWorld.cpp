@@ -73,6 +73,10 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     // tree query each as they move: with a thousand bullets in flight that is the larger part
     // of Bullet's step. Pairs are still complete before the narrow phase of the same step.
     tree->m_deferedcollide = true;
+    // A moved object goes back into the tree of moving objects next to where it was, not from
+    // the root down: motion is coherent, and with thousands of bodies the walk down from the
+    // root is most of the broadphase's cost.
+    tree->m_sets[0].m_lkhd = 0;
     broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());

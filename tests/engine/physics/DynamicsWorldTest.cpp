@@ -109,6 +109,7 @@ struct Boxes {
         if (lean) pairCache = std::make_unique<PairGraph>();
         broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
         broadphase->m_deferedcollide = true;
+        broadphase->m_sets[0].m_lkhd = 0;
         if (lean) {
             auto engineWorld = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
             engineWorld->SetWakesNoted(true);
