@@ -49,7 +49,7 @@ private:
     std::vector<std::vector<btBroadphaseProxy*>> lists;  // slots, reused with their capacity
     std::vector<int> freeSlots;
     std::vector<int> indices;
-    const std::vector<btBroadphaseProxy*> none;
+    const std::vector<btBroadphaseProxy*> none{};
 };
 
 }  // namespace forge
