@@ -19,7 +19,8 @@
 // phase and printed with its share, and the resting piles' heap allocations per frame are
 // counted over a hundred frames of steady state (every operator new of the process counts).
 // Goals: cost(10 000) / cost(1 000) at most 11 for each kind, the resting piles at most 1.3 times
-// raw Bullet, no allocation per frame, destroying the level at most 3 times making it.
+// raw Bullet (printed against both the lean world stepped alone and Bullet's stock world), no
+// allocation per frame, destroying the level at most 3 times making it.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -419,6 +420,10 @@ int main(int argc, char** argv) {
     benchratio::AtMost("Scale_Resting/10000", "Scale_Resting/1000", 11, "resting piles: 10 000 against 1 000");
     benchratio::AtMost("Scale_Resting/1000", "Resting_Raw/1000", 1.3, "resting piles, 1 000 boxes: engine against raw Bullet");
     benchratio::AtMost("Scale_Resting/10000", "Resting_Raw/10000", 1.3, "resting piles, 10 000 boxes: engine against raw Bullet");
+    // The lean world at rest does next to nothing, so the lines above weigh the engine's sync
+    // around Bullet against almost zero; these weigh the whole engine step against Bullet's own.
+    benchratio::AtMost("Scale_Resting/1000", "Resting_RawStock/1000", 1.3, "resting piles, 1 000 boxes: engine against Bullet's stock world");
+    benchratio::AtMost("Scale_Resting/10000", "Resting_RawStock/10000", 1.3, "resting piles, 10 000 boxes: engine against Bullet's stock world");
     benchratio::AtMost("Falling_Raw/10000", "Falling_Raw/1000", 11, "raw Bullet, falling boxes: 10 000 against 1 000");
     benchratio::AtMost("Resting_Raw/10000", "Resting_Raw/1000", 11, "raw Bullet, resting piles: 10 000 against 1 000");
     benchratio::AtMost("Falling_RawStock/10000", "Falling_RawStock/1000", 11, "stock Bullet world, falling boxes: 10 000 against 1 000");
