@@ -13,6 +13,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/render/RigPosePhases.h"
 
 using namespace forge;
 
@@ -55,29 +56,9 @@ protected:
 };
 
 TEST_F(HeldBound, HoldsTheHatAndTheWeaponThroughEveryPose) {
-    struct Phase {
-        const char* name;
-        std::function<void()> start;
-        int frames;
-    };
-    const Phase phases[] = {
-        {"standing", [] {}, 5},
-        {"walking", [&] { anim.SetFloat("Speed", 1); }, 90},
-        {"walking sideways fast", [&] { anim.SetFloat("X Direction", 1.6f); anim.SetFloat("Y Direction", -1.2f); }, 60},
-        {"hopping while walking", [&] { anim.SetTrigger("jump"); }, 40},
-        {"T pose", [&] { anim.SetBool("Tpos", true); }, 30},
-        {"dying", [&] { anim.SetBool("Tpos", false); anim.SetBool("Dead", true); }, 60},
-        {"hopping while dead", [&] { anim.SetTrigger("jump"); }, 40},
-    };
-    for (const Phase& p : phases) {
-        p.start();
-        float worst = -1e9f;
-        for (int i = 0; i < p.frames; ++i) {
-            world.Step();
-            worst = std::max({worst, Overshoot(gun), Overshoot(hat)});
-        }
-        EXPECT_LE(worst, 1e-4f) << p.name;
-    }
+    test::ForEveryPose(
+        world, anim, false, [&] { return std::max(Overshoot(gun), Overshoot(hat)); },
+        [](const char* pose, float worst) { EXPECT_LE(worst, 1e-4f) << pose; });
 }
 
 TEST_F(HeldBound, FollowsEveryChangeOnTheWayToTheRig) {

@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "tests/engine/render/RigPosePhases.h"
 
 using namespace forge;
 
@@ -59,30 +60,8 @@ TEST(PoseBoundHolds, EveryPartThroughEveryPoseUnderAMovedScaledParent) {
         Animator& anim = *rig.GetComponent<Animator>();
         const SkinnedMeshRenderer& skin = *rig.GetComponent<SkinnedMeshRenderer>();
 
-        struct Phase {
-            const char* name;
-            std::function<void()> start;
-            int frames;
-        };
-        const Phase phases[] = {
-            {"standing", [] {}, 5},
-            {"hopping in place", [&] { anim.SetTrigger("jump"); }, 40},
-            {"walking", [&] { anim.SetFloat("Speed", 1); }, 90},
-            {"walking sideways fast", [&] { anim.SetFloat("X Direction", 1.6f); anim.SetFloat("Y Direction", -1.2f); }, 60},
-            {"hopping while walking", [&] { anim.SetTrigger("jump"); }, 40},
-            {"T pose", [&] { anim.SetBool("Tpos", true); }, 30},
-            {"dying", [&] { anim.SetBool("Tpos", false); anim.SetBool("Dead", true); }, 60},
-            {"hopping while dead", [&] { anim.SetTrigger("jump"); }, 40},
-        };
-        for (const Phase& p : phases) {
-            p.start();
-            float worst = -1e9f;
-            for (int i = 0; i < p.frames; ++i) {
-                world.Step();
-                worst = std::max(worst, WorstOvershoot(skin));
-            }
-            EXPECT_LE(worst, 1e-4f) << at.name << ", " << p.name;
-        }
+        test::ForEveryPose(world, anim, true, [&] { return WorstOvershoot(skin); },
+                           [&](const char* pose, float worst) { EXPECT_LE(worst, 1e-4f) << at.name << ", " << pose; });
     }
 }
 
