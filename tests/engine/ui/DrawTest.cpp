@@ -75,6 +75,34 @@ protected:
         text.fontSize = 0.05f;
         return b;
     }
+
+    // The main camera, looking at the origin from `at`.
+    forge::Camera& MainCamera(forge::Vector3 at = {0, 5, -10}) {
+        forge::GameObject& cam = world.CreateGameObject("Main Camera");
+        cam.tag = "MainCamera";
+        auto& camera = cam.AddComponent<forge::Camera>();
+        cam.transform().SetPosition(at);
+        cam.transform().LookAt({0, 0, 0});
+        return camera;
+    }
+
+    // What the world paints over the scene: a yellow ring on a world-space canvas lying on the
+    // ground, and a blue "LV 1" label near the camera (before the screen's middle).
+    forge::GameObject& WorldRingAndLabel() {
+        forge::GameObject& holder = world.CreateGameObject("Ring");
+        holder.transform().SetEulerAngles({90, 0, 0});
+        holder.AddComponent<forge::ScreenRect>().Size({4, 4}, forge::ScreenUnit::Pixels);
+        holder.AddComponent<forge::Canvas>().renderMode = forge::CanvasMode::WorldSpace;
+        forge::GameObject& disc = world.CreateGameObject("Disc", &holder.transform());
+        disc.AddComponent<forge::ScreenRect>().Stretch();
+        disc.AddComponent<forge::Image>().color = {1, 0.9f, 0.1f, 1};
+        forge::GameObject& sign = world.CreateGameObject("Sign");
+        sign.transform().SetPosition({0, 2, -6});
+        auto& label = sign.AddComponent<forge::TextMesh>();
+        label.text = "LV 1";
+        label.color = {0.2f, 0.4f, 1.0f, 1};
+        return sign;
+    }
 };
 
 TEST_F(Drawing, FontsAreTheContentFoldersFacesWithEveryScriptTheGameShows) {
@@ -208,11 +236,7 @@ TEST_F(Drawing, JoystickRingShowsOnlyWhileTheThumbIsDown) {
 }
 
 TEST_F(Drawing, WorldLabelsSitOnTheirScreenPointAndHideBehindTheCamera) {
-    forge::GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.tag = "MainCamera";
-    auto& camera = cam.AddComponent<forge::Camera>();
-    cam.transform().SetPosition({0, 5, -10});
-    cam.transform().LookAt({0, 0, 0});
+    forge::Camera& camera = MainCamera();
     forge::GameObject& gate = world.CreateGameObject("GateLabel");
     gate.transform().SetPosition({1, 2, 3});
     auto& label = gate.AddComponent<forge::TextMesh>();
@@ -236,11 +260,7 @@ TEST_F(Drawing, WorldLabelsSitOnTheirScreenPointAndHideBehindTheCamera) {
 
 TEST_F(Drawing, WorldSpaceCanvasLiesInTheSceneAsTheCameraSeesIt) {
     // A vision cone ring on the ground around an enemy squad.
-    forge::GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.tag = "MainCamera";
-    auto& camera = cam.AddComponent<forge::Camera>();
-    cam.transform().SetPosition({0, 8, -8});
-    cam.transform().LookAt({0, 0, 0});
+    forge::Camera& camera = MainCamera({0, 8, -8});
     forge::GameObject& holder = world.CreateGameObject("CanvasHolder");
     holder.transform().SetEulerAngles({90, 0, 0});  // flat on the ground, facing up
     holder.AddComponent<forge::ScreenRect>().Size({4, 4}, forge::ScreenUnit::Pixels);
@@ -263,7 +283,7 @@ TEST_F(Drawing, WorldSpaceCanvasLiesInTheSceneAsTheCameraSeesIt) {
     image.fillMethod = forge::FillMethod::Radial;
     image.SetFillAmount(0.25f);
     EXPECT_LT(Bounds(Where(Frame(), yellow)).width, drawn.width * 0.6f);
-    cam.transform().LookAt({0, 8, -20});  // looking away
+    camera.transform().LookAt({0, 8, -20});  // looking away
     EXPECT_TRUE(Where(Frame(), yellow).empty());
 }
 
@@ -271,29 +291,14 @@ TEST_F(Drawing, WorldSpaceCanvasLiesInTheSceneAsTheCameraSeesIt) {
 // ground) is drawn before every screen widget, so a panel covers it. Nearness, a screen canvas
 // ordered below zero and a label that turns up after the screen change nothing of that.
 TEST_F(Drawing, WorldLabelsAndWorldCanvasesAreDrawnBeforeEveryScreenWidget) {
-    forge::GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.tag = "MainCamera";
-    cam.AddComponent<forge::Camera>();
-    cam.transform().SetPosition({0, 5, -10});
-    cam.transform().LookAt({0, 0, 0});
+    MainCamera();
 
     canvas->sortingOrder = -5;
     forge::GameObject& panel = Widget("RewardBox", 0.5f, 0.5f, 0.9f, 0.6f);
     panel.AddComponent<forge::Image>().color = {0.9f, 0.1f, 0.1f, 1};
 
-    forge::GameObject& holder = world.CreateGameObject("Ring");
-    holder.transform().SetEulerAngles({90, 0, 0});
-    holder.AddComponent<forge::ScreenRect>().Size({4, 4}, forge::ScreenUnit::Pixels);
-    holder.AddComponent<forge::Canvas>().renderMode = forge::CanvasMode::WorldSpace;
-    forge::GameObject& disc = world.CreateGameObject("Disc", &holder.transform());
-    disc.AddComponent<forge::ScreenRect>().Stretch();
-    disc.AddComponent<forge::Image>().color = {1, 0.9f, 0.1f, 1};
 
-    forge::GameObject& sign = world.CreateGameObject("Sign");
-    sign.transform().SetPosition({0, 2, -6});  // near the camera, in front of the panel's middle
-    auto& label = sign.AddComponent<forge::TextMesh>();
-    label.text = "LV 1";
-    label.color = {0.2f, 0.4f, 1.0f, 1};
+    forge::GameObject& sign = WorldRingAndLabel();
 
     auto isPanel = [](const Vertex& v) { return v.r == 230 && v.g == 26 && v.b == 26; };
     auto isWorld = [](const Vertex& v) {
@@ -323,11 +328,7 @@ TEST_F(Drawing, WorldLabelsAndWorldCanvasesAreDrawnBeforeEveryScreenWidget) {
 // A result screen marked as covering the world hides every world label and world canvas while it
 // shows, however near they are; hidden, switched off or faded out, it lets them show again.
 TEST_F(Drawing, AShownScreenThatCoversTheWorldHidesItsLabelsAndCanvases) {
-    forge::GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.tag = "MainCamera";
-    cam.AddComponent<forge::Camera>();
-    cam.transform().SetPosition({0, 5, -10});
-    cam.transform().LookAt({0, 0, 0});
+    MainCamera();
 
     forge::GameObject& screen = Widget("WinScreen", 0.5f, 0.5f, 1, 1);
     forge::GameObject& panel = Widget("Panel", 0.5f, 0.5f, 1, 1, &screen.transform());
@@ -335,18 +336,7 @@ TEST_F(Drawing, AShownScreenThatCoversTheWorldHidesItsLabelsAndCanvases) {
     auto& cover = panel.AddComponent<forge::WorldCover>();
     auto& group = screen.AddComponent<forge::CanvasGroup>();
 
-    forge::GameObject& holder = world.CreateGameObject("Ring");
-    holder.transform().SetEulerAngles({90, 0, 0});
-    holder.AddComponent<forge::ScreenRect>().Size({4, 4}, forge::ScreenUnit::Pixels);
-    holder.AddComponent<forge::Canvas>().renderMode = forge::CanvasMode::WorldSpace;
-    forge::GameObject& disc = world.CreateGameObject("Disc", &holder.transform());
-    disc.AddComponent<forge::ScreenRect>().Stretch();
-    disc.AddComponent<forge::Image>().color = {1, 0.9f, 0.1f, 1};
-    forge::GameObject& sign = world.CreateGameObject("Sign");
-    sign.transform().SetPosition({0, 2, -6});
-    auto& label = sign.AddComponent<forge::TextMesh>();
-    label.text = "LV 1";
-    label.color = {0.2f, 0.4f, 1.0f, 1};
+    WorldRingAndLabel();
 
     auto isLabel = [](const Vertex& v) { return v.r == 51 && v.g == 102 && v.b == 255; };
     auto isRing = [](const Vertex& v) { return v.r == 255 && v.g == 230 && v.b == 26; };
