@@ -47,6 +47,7 @@ AnimatorParameter& Animator::FindOrAdd(std::string_view name, AnimatorParameterT
     AnimatorParameter& p = parameters.emplace_back();
     p.name = name;
     p.type = type;
+    layout = NewLayout();
     return p;
 }
 
@@ -71,23 +72,6 @@ void Animator::ResetTrigger(std::string_view name) {
 int Animator::IndexOf(std::string_view name) const {
     const AnimatorParameter* p = Find(name);
     return p ? static_cast<int>(p - parameters.data()) : -1;
-}
-
-float Animator::FloatAt(int index) const { return index < 0 ? 0.0f : AsFloat(parameters[index]); }
-
-bool Animator::BoolAt(int index) const {
-    if (index < 0) return false;
-    const AnimatorParameter& p = parameters[index];
-    return p.type == Type::Int ? p.intValue != 0 : AsFloat(p) != 0.0f;
-}
-
-bool Animator::ConsumeTriggerAt(int index) {
-    if (index < 0) return false;
-    AnimatorParameter& p = parameters[index];
-    if (p.type != Type::Trigger) return BoolAt(index);
-    bool set = p.boolValue;
-    p.boolValue = false;
-    return set;
 }
 
 float Animator::GetFloat(std::string_view name) const { return FloatAt(IndexOf(name)); }

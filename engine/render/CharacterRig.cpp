@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/anim/Animator.h"
@@ -136,6 +137,7 @@ float CharacterRig::ReachStep(const Transform& node) const {
 }
 
 void CharacterRig::Awake() {
+    posed = false;
     FindOrBuildBones();
     auto* skin = gameObject().GetComponent<SkinnedMeshRenderer>();
     if (!skin && buildParts) skin = &gameObject().AddComponent<SkinnedMeshRenderer>();
@@ -147,13 +149,11 @@ void CharacterRig::Awake() {
     Pose(0);
 }
 
+void CharacterRig::OnEnable() { posed = false; }
+
 void CharacterRig::LateUpdate() { Pose(world().time().deltaTime); }
 
 void CharacterRig::Pose(float dt) {
-    // The bones lie apart from the rig; asking for all of them first lets their loads overlap.
-    // Posing reads and sets their local poses only; their world matrices wait for a reader.
-    for (const Ref<Transform>* bone : {&hips, &armL, &armR, &legL, &legR})
-        if (const Transform* t = bone->Get()) PrefetchLocalPose(*t);
     Animator* a = animator.Get();
     if (!a) {
         a = gameObject().GetComponentInParent<Animator>();
@@ -191,6 +191,16 @@ void CharacterRig::Pose(float dt) {
     key.side = std::clamp(x, -1.0f, 1.0f);
     key.swingDegrees = swingDegrees;
     key.backwards = y < 0 ? 1u : 0u;
+    // A character standing, lying or holding a pose gives the same key frame after frame, and
+    // its bones still hold what the last one gave them: they are not even looked at.
+    if (posed && std::memcmp(&key, &posedKey, sizeof key) == 0) return;
+    posedKey = key;
+    posed = true;
+    // The bones lie apart from the rig; asking for all of them first lets their loads overlap
+    // the pose's lookup. Posing reads and sets their local poses only; their world matrices
+    // wait for a reader.
+    for (const Ref<Transform>* bone : {&hips, &armL, &armR, &legL, &legR})
+        if (const Transform* t = bone->Get()) PrefetchLocalPose(*t);
     const RigPoseCache::Pose& pose = RigPoseCache::ForThisThread().Get(key);
     TurnBone(legL, pose.legL);
     TurnBone(legR, pose.legR);

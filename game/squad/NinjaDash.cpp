@@ -15,19 +15,9 @@ void NinjaDash::OnEnable() {
     }
 }
 
-int NinjaDash::NinjaAt(const forge::Animator& anim) {
-    if (&anim != ninjaFrom || anim.parameters.data() != ninjaList || anim.parameters.size() != ninjaCount) {
-        ninjaIndex = anim.IndexOf("Ninja");
-        ninjaFrom = &anim;
-        ninjaList = anim.parameters.data();
-        ninjaCount = anim.parameters.size();
-    }
-    return ninjaIndex;
-}
-
 void NinjaDash::LateUpdate() {
     forge::Animator* anim = Anim.Get();
-    if (anim && anim->BoolAt(NinjaAt(*anim))) {
+    if (anim && anim->BoolAt(ninjaId.For(*anim)[0])) {
         anim->ResetTrigger("Ninja");
         left = DashSeconds;
     }

@@ -38,7 +38,7 @@ TEST_F(AnimatorTest, EachKindReadsBackWhatWasSet) {
     EXPECT_EQ(anim.GetFloat("Speed"), 0.0f);
     EXPECT_FALSE(anim.GetBool("Dead"));
     EXPECT_EQ(anim.GetInteger("StackCount"), 123456789);
-    EXPECT_EQ(anim.parameters.size(), 5u);  // setting again does not add
+    EXPECT_EQ(anim.Parameters().size(), 5u);  // setting again does not add
 }
 
 TEST_F(AnimatorTest, UnknownNamesReadAsZeroAndASetCreatesThemWithTheSettersType) {
@@ -48,7 +48,7 @@ TEST_F(AnimatorTest, UnknownNamesReadAsZeroAndASetCreatesThemWithTheSettersType)
     EXPECT_FALSE(anim.GetTrigger("Nope"));
     EXPECT_FALSE(anim.ConsumeTrigger("Nope"));
     anim.ResetTrigger("Nope");
-    EXPECT_TRUE(anim.parameters.empty());  // reading and resetting create nothing
+    EXPECT_TRUE(anim.Parameters().empty());  // reading and resetting create nothing
 
     struct Case {
         const char* name;
@@ -70,8 +70,8 @@ TEST_F(AnimatorTest, UnknownNamesReadAsZeroAndASetCreatesThemWithTheSettersType)
 }
 
 TEST_F(AnimatorTest, ATypeMismatchConvertsAndKeepsTheDeclaredType) {
-    anim.parameters = {{"Speed", AnimatorParameterType::Float}, {"StackCount", AnimatorParameterType::Int},
-                       {"Dead", AnimatorParameterType::Bool}};
+    anim.SetParameters({{"Speed", AnimatorParameterType::Float}, {"StackCount", AnimatorParameterType::Int},
+                       {"Dead", AnimatorParameterType::Bool}});
     anim.SetInteger("Speed", 2);
     anim.SetFloat("StackCount", 2.6f);
     anim.SetFloat("Dead", 0.3f);
@@ -115,9 +115,9 @@ TEST_F(AnimatorTest, ReflectedDefaultsReachCopiesAndStayIndependent) {
     prefab.SetActive(false);
     auto& a = prefab.AddComponent<Animator>();
     a.speed = 1.5f;
-    a.parameters = {{"Speed", AnimatorParameterType::Float, 0.25f},
+    a.SetParameters({{"Speed", AnimatorParameterType::Float, 0.25f},
                     {"StackCount", AnimatorParameterType::Int, 0, 4},
-                    {"Tpos", AnimatorParameterType::Bool, 0, 0, true}};
+                    {"Tpos", AnimatorParameterType::Bool, 0, 0, true}});
     auto& copyObject = world.Instantiate(prefab, forge::Vector3(0), forge::IdentityRotation());
     auto* copy = copyObject.GetComponent<Animator>();
     ASSERT_NE(copy, nullptr);

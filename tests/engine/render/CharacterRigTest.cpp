@@ -74,7 +74,7 @@ TEST_F(Rig, FollowsItsParametersWhenTheListIsRewrittenOrTheAnimatorReplaced) {
     anim.SetBool("Dead", false);
     world.StepFrames(5);
     // Same length, other order: the rig must still read "Dead" as Dead, not as Speed.
-    anim.parameters = {{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0}};
+    anim.SetParameters({{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0}});
     world.StepFrames(60);
     EXPECT_NEAR(rig.DeadAmount(), 1.0f, 1e-5f);
     EXPECT_EQ(rig.WalkPhase(), 0.0f);
