@@ -80,6 +80,7 @@ public:
     void SetParameters(std::vector<AnimatorParameter> list) {
         parameters = std::move(list);
         layout = NewLayout();
+        ++revision;
     }
 
     // Names the list's shape: the same stamp means every name is where it was when the stamp
@@ -88,6 +89,10 @@ public:
     // one lay, starts with a stamp of its own), so a caller holding positions checks this one
     // number and nothing else. Values change without moving it.
     uint64_t Layout() const { return layout; }
+    // Moves whenever a value may have changed: a setter that changed one, a trigger consumed,
+    // the list replaced, loaded or copied in. A reader that saw this Animator's Layout and
+    // Revision before and sees both again knows that nothing it read has changed.
+    uint32_t Revision() const { return revision; }
 
     void SetFloat(std::string_view name, float value);
     void SetInteger(std::string_view name, int value);
@@ -134,6 +139,7 @@ public:
         if (p.type != AnimatorParameterType::Trigger) return BoolAt(index);
         const bool set = p.boolValue;
         p.boolValue = false;
+        revision += set ? 1 : 0;
         return set;
     }
 
@@ -142,6 +148,7 @@ public:
         // A visitor may load or copy the list; which ones only read is not told, so any visit
         // counts as a change of shape.
         layout = NewLayout();
+        ++revision;
         v("speed", speed);
         v("parameters", parameters);
         v.Method("SetTrigger", &Animator::SetTriggerFromData);
@@ -156,6 +163,7 @@ private:
 
     std::vector<AnimatorParameter> parameters;
     uint64_t layout = NewLayout();
+    uint32_t revision = 0;
 
     AnimatorParameter* FindMutable(std::string_view name);
     AnimatorParameter& FindOrAdd(std::string_view name, AnimatorParameterType type);

@@ -62,7 +62,7 @@ public:
 
     template <class V>
     void Reflect(V& v) {
-        posed = false;  // a visitor may set other bones or settings
+        posed = resting = false;  // a visitor may set other bones or settings
         v("walkCadence", walkCadence);
         v("swingDegrees", swingDegrees);
         v("buildParts", buildParts);
@@ -97,6 +97,11 @@ private:
     // rig's fields are visited, so the next pose sets the bones again.
     RigPoseCache::Key posedKey;
     bool posed = false;
+    // Whether the last pose came to rest, and the Animator's stamps its parameters were read
+    // under: while both stamps hold, a resting rig has nothing to do.
+    bool resting = false;
+    uint64_t seenLayout = 0;
+    uint32_t seenRevision = 0;
 };
 
 }  // namespace forge

@@ -17,9 +17,14 @@ void NinjaDash::OnEnable() {
 
 void NinjaDash::LateUpdate() {
     forge::Animator* anim = Anim.Get();
-    if (anim && anim->BoolAt(ninjaId.For(*anim)[0])) {
-        anim->ResetTrigger("Ninja");
-        left = DashSeconds;
+    // The trigger can only have been set if the Animator changed since the last look.
+    if (anim && (anim->Layout() != seenLayout || anim->Revision() != seenRevision)) {
+        if (anim->BoolAt(ninjaId.For(*anim)[0])) {
+            anim->ResetTrigger("Ninja");
+            left = DashSeconds;
+        }
+        seenLayout = anim->Layout();
+        seenRevision = anim->Revision();
     }
     if (left <= 0) return;
     left = std::max(left - world().time().deltaTime, 0.0f);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/anim/AnimatorParameterIds.h"
 #include "engine/core/World.h"
 
@@ -29,6 +31,8 @@ public:
 private:
     // Every soldier of both squads looks at "Ninja" every frame: found by name once.
     forge::AnimatorParameterIds<1> ninjaId{{"Ninja"}};
+    uint64_t seenLayout = 0;
+    uint32_t seenRevision = 0;
 
     float left = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,37 @@ TEST_F(AnimatorTest, ATriggerStaysSetAcrossFramesUntilARigConsumesIt) {
     anim.SetTrigger("Grounded");
     anim.ResetTrigger("Grounded");
     EXPECT_FALSE(anim.ConsumeTrigger("Grounded"));
+}
+
+// Readers skip an Animator whose stamps they saw before, so every change of a value must move
+// Revision, and reads and writes of the same value need not.
+TEST_F(AnimatorTest, RevisionMovesExactlyWhenAValueChanges) {
+    struct Case {
+        const char* op;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a float added", [&] { anim.SetFloat("Speed", 0.5f); }, true},
+        {"the same float", [&] { anim.SetFloat("Speed", 0.5f); }, false},
+        {"another float", [&] { anim.SetFloat("Speed", 0.25f); }, true},
+        {"a bool added, false", [&] { anim.SetBool("Dead", false); }, true},
+        {"the same bool", [&] { anim.SetBool("Dead", false); }, false},
+        {"the bool flipped", [&] { anim.SetBool("Dead", true); }, true},
+        {"an int set through a float", [&] { anim.SetInteger("Speed", 3); }, true},
+        {"a trigger set", [&] { anim.SetTrigger("jump"); }, true},
+        {"set again", [&] { anim.SetTrigger("jump"); }, false},
+        {"reads", [&] { (void)anim.GetFloat("Speed"), (void)anim.GetTrigger("jump"), (void)anim.GetBool("Dead"); }, false},
+        {"consumed", [&] { anim.ConsumeTrigger("jump"); }, true},
+        {"consumed when clear", [&] { anim.ConsumeTrigger("jump"); }, false},
+        {"reset when clear", [&] { anim.ResetTrigger("jump"); }, false},
+        {"the list replaced", [&] { anim.SetParameters(std::vector<AnimatorParameter>(anim.Parameters())); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = anim.Revision();
+        c.apply();
+        EXPECT_EQ(anim.Revision() != before, c.moves) << c.op;
+    }
 }
 
 TEST_F(AnimatorTest, ConsumingABoolReadsItWithoutClearingIt) {
