@@ -11,7 +11,7 @@
 //   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
 //                         moving the same transforms (the bullets in flight along their
 //                         forward for as many steps as the fight's shots last, then fired
-//                         again from where they started, the soldiers turned to face the
+//                         again from where they were fired, the soldiers turned to face the
 //                         target), each moved one handed to Bullet as the engine hands it
 //                         over (RawPoses.h, RawShots.h).
 //
@@ -149,7 +149,8 @@ void FightFrame(benchmark::State& state) {
 
 void RawFightFrame(benchmark::State& state) {
     auto world = Fight(static_cast<int>(state.range(0)));
-    const int life = benchraw::ShotLifeSteps(*world, 50);
+    benchraw::ShotStarts starts;
+    const int life = benchraw::ShotLifeSteps(*world, 50, &starts);
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
     std::vector<forge::Transform*> bullets, soldiers;
     for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet"))
@@ -159,7 +160,7 @@ void RawFightFrame(benchmark::State& state) {
     std::vector<forge::Transform*> movers = bullets;
     movers.insert(movers.end(), soldiers.begin(), soldiers.end());
     benchraw::RawPoses poses(bullet, movers);
-    benchraw::RawShots shots(bullets, life);
+    benchraw::RawShots shots(bullets, life, &starts);
     for (auto _ : state) {
         shots.Step(poses, 50 * kStep);
         for (forge::Transform* s : soldiers) s->SetRotation(facing);
@@ -170,6 +171,7 @@ void RawFightFrame(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["posed"] = static_cast<double>(poses.size());
     state.counters["shot_steps"] = life;
+    state.counters["refired"] = static_cast<double>(shots.FromWhereFired());
 }
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
