@@ -45,6 +45,11 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     run = defaults;
 
     CLI::App app{"tapforge: a casual 3D game for touch-screen phones", "tapforge"};
+    // Refusals read like the program's own (below): one line naming the program, then where to
+    // look. Set before the subcommands are made, which take it from here.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "tapforge: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+    });
     app.require_subcommand(0, 1);
     std::string content = run.contentDir.string();
     std::optional<std::string> save;

@@ -170,14 +170,17 @@ std::string GameRunner::LoadInputs() {
 
 std::string GameRunner::OpenSave(std::ostream& out) {
     // A run that starts at a chosen level plays on a copy: the player's progress stays as it was.
-    save = options.level ? SaveFile::OpenCopy(options.savePath, options.scene)
-                         : SaveFile::Open(options.savePath, options.scene);
+    // So does every replay: watching a recorded game, even one that does not say its level,
+    // must not bank its money or move the player on to the next level.
+    save = options.level || replay ? SaveFile::OpenCopy(options.savePath, options.scene)
+                                   : SaveFile::Open(options.savePath, options.scene);
     if (!save) return save.error;
     if (!save.notice.empty()) out << "tapforge: " << save.notice << "\n";
-    if (options.level) {
-        // The level loader reads the level index from the saved values when the scene loads.
-        save.store->SetInt("Level", *options.level - 1);
-    }
+    // The level loader reads the level index from the saved values when the scene loads. The
+    // key is written only when the save says another level: the saved values are part of what
+    // the game shows (and of its state), so a recording of level 1 made on a new save replays
+    // on a new save as it was recorded, as the replay gate plays it.
+    if (options.level && save.store->GetInt("Level") != *options.level - 1) save.store->SetInt("Level", *options.level - 1);
     return "";
 }
 
@@ -207,8 +210,17 @@ std::string GameRunner::MakeWorld() {
 
 std::string GameRunner::StartRecording() {
     if (options.recordPath.empty()) return "";
+    // The level the run starts at is written even when the save chose it, so the recording
+    // replays the same level whatever the save of the one who replays it says. Past the last
+    // level the game plays the list again from its start; such an index is not a level --level
+    // or a replay can ask for, so it is left out and the replay plays from the save's level.
+    std::optional<int> startLevel = options.level;
+    if (const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get();
+        !startLevel && levels && levels->levelsSystem.ActiveLevels && levels->CurrentLevel >= 0 &&
+        static_cast<size_t>(levels->CurrentLevel) < levels->levelsSystem.Levels.size())
+        startLevel = levels->CurrentLevel + 1;
     std::string error;
-    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error, options.level, options.scene))
+    if (!recorder.WriteTo(options.recordPath, AppIdentity::kRecordingFormat, error, startLevel, options.scene))
         return error;
     world->SetInputRecorder(&recorder);
     return "";
@@ -217,7 +229,12 @@ std::string GameRunner::StartRecording() {
 std::string GameRunner::StartScene(std::ostream& out) {
     if (replay) world->SetInputSource(std::make_unique<forge::ReplayInput>(*replay));
     scene->Instantiate(*world);
-    if (!options.level) return "";
+    if (!options.level) {
+        if (replay)
+            out << "tapforge: replaying " << options.replayPath << " on a copy of " << save.path.string()
+                << ", which is read and left unchanged\n";
+        return "";
+    }
     const game::LevelSystemManager* levels = game::LevelSystemManager::inst.Get();
     const size_t count = levels && levels->levelsSystem.ActiveLevels ? levels->levelsSystem.Levels.size() : 0;
     if (count == 0) return levelFrom + ": the scene '" + options.scene + "' has no levels";

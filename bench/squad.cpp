@@ -11,9 +11,11 @@
 //   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
 //                         moving the same transforms (the bullets in flight along their
 //                         forward for as many steps as the fight's shots last, then fired
-//                         again from where they were fired, the soldiers turned to face the
-//                         target), each moved one handed to Bullet as the engine hands it
-//                         over (RawPoses.h, RawShots.h).
+//                         again from where they were fired; every other transform, the
+//                         soldiers that turn to shoot and the characters' bones among them,
+//                         set to the local poses the fight's own frames gave it), each moved
+//                         one handed to Bullet as the engine hands it over (RawPoses.h,
+//                         RawShots.h, RawMoves.h).
 //
 // Goals: MakeSoldiers / PlainActivations at most 1.5; FightFrame / RawFightFrame at most 1.5;
 // FightFrame/300 / FightFrame/150 at most 2.2.
@@ -26,6 +28,7 @@
 
 #include "PhaseShares.h"
 #include "Ratios.h"
+#include "RawMoves.h"
 #include "RawPoses.h"
 #include "RawShots.h"
 #include "engine/core/World.h"
@@ -148,22 +151,30 @@ void FightFrame(benchmark::State& state) {
 }
 
 void RawFightFrame(benchmark::State& state) {
+    // What the fight's frames move, taken from another copy of the same moment: the bullets'
+    // flight is watched on this one, up to where the baseline starts.
+    std::unique_ptr<benchraw::RawMoves> moves;
+    {
+        auto probe = Fight(static_cast<int>(state.range(0)));
+        benchraw::ShotLifeSteps(*probe, 50);
+        std::vector<forge::Transform*> everyBullet;
+        for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet")) everyBullet.push_back(&b->transform());
+        moves = std::make_unique<benchraw::RawMoves>(*probe, 60, everyBullet);
+    }
     auto world = Fight(static_cast<int>(state.range(0)));
     benchraw::ShotStarts starts;
     const int life = benchraw::ShotLifeSteps(*world, 50, &starts);
+    moves->Bind(*world);
+    std::vector<forge::Transform*> bullets, everything;
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
-    std::vector<forge::Transform*> bullets, soldiers;
     for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet"))
         if (b->activeSelf()) bullets.push_back(&b->transform());
-    for (auto& s : PlayerManager::init->Soldiers) soldiers.push_back(&s->transform());
-    const forge::Quaternion facing = PlayerManager::init->PlayerModel->rotation();
-    std::vector<forge::Transform*> movers = bullets;
-    movers.insert(movers.end(), soldiers.begin(), soldiers.end());
-    benchraw::RawPoses poses(bullet, movers);
+    for (const auto& o : world->Objects()) everything.push_back(&o->transform());
+    benchraw::RawPoses poses(bullet, everything);
     benchraw::RawShots shots(bullets, life, &starts);
     for (auto _ : state) {
         shots.Step(poses, 50 * kStep);
-        for (forge::Transform* s : soldiers) s->SetRotation(facing);
+        moves->Step();
         poses.Sync();
         bullet.stepSimulation(kStep, 0, kStep);
         benchmark::ClobberMemory();
@@ -172,6 +183,8 @@ void RawFightFrame(benchmark::State& state) {
     state.counters["posed"] = static_cast<double>(poses.size());
     state.counters["shot_steps"] = life;
     state.counters["refired"] = static_cast<double>(shots.FromWhereFired());
+    state.counters["moved"] = moves->PerFrame();
+    state.counters["bones"] = moves->BonesPerFrame();
 }
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

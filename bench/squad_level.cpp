@@ -6,9 +6,11 @@
 //   RawLevelFrame   the same scene at the same moment: its Bullet world stepped directly, plus
 //                   a plain loop moving the same transforms (bullets in flight along their
 //                   forward for as many steps as the level's shots last, then fired again
-//                   from where they were fired; soldiers of both sides turned), each moved one
-//                   handed to Bullet as the engine hands it over (RawPoses.h, RawShots.h),
-//                   as many steps a frame as the level ran in the same frames.
+//                   from where they were fired; every other transform, the commander, the
+//                   soldiers and the characters' bones among them, set to the local poses the
+//                   level's own frames gave it), each moved one handed to Bullet as the engine
+//                   hands it over (RawPoses.h, RawShots.h, RawMoves.h), as many physics steps
+//                   a frame as the level ran in the same frames.
 //
 // Goal: LevelFrame / RawLevelFrame at most 1.5. The frame time is also printed against a
 // quarter of a 60 Hz frame (4.17 ms), the share a level may take on a phone.
@@ -27,6 +29,7 @@
 
 #include "PhaseShares.h"
 #include "Ratios.h"
+#include "RawMoves.h"
 #include "RawPoses.h"
 #include "RawShots.h"
 #include "RecordedPlay.h"
@@ -53,6 +56,13 @@ std::vector<forge::Transform*> ActiveCopies(const char* tag) {
     std::vector<forge::Transform*> out;
     for (auto& c : game::ObjectPooler::Instance->CopiesOf(tag))
         if (c && c->ActiveInHierarchy()) out.push_back(&c->transform());
+    return out;
+}
+
+std::vector<forge::Transform*> AllCopies(const char* tag) {
+    std::vector<forge::Transform*> out;
+    for (auto& c : game::ObjectPooler::Instance->CopiesOf(tag))
+        if (c) out.push_back(&c->transform());
     return out;
 }
 
@@ -122,31 +132,38 @@ void RawLevelFrame(benchmark::State& state) {
         const double lifeFrames = fired > 0 ? std::max(1.0, std::round(inFlight / fired)) : 1.0;
         life = std::max(1, static_cast<int>(std::lround(lifeFrames * stepsPerFrame)));
     }
+    // What the timed frames move, taken from another copy of the same moment.
+    std::unique_ptr<benchraw::RawMoves> moves;
+    {
+        auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2);
+        moves = std::make_unique<benchraw::RawMoves>(*probe, kWindow, AllCopies("Bullet"));
+    }
     auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
+    moves->Bind(*world);
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
     const float step = world->time().fixedDeltaTime;
     const std::vector<forge::Transform*> bullets = ActiveCopies("Bullet");
-    const std::vector<forge::Transform*> soldiers = ActiveSoldiers(*world);
-    const forge::Quaternion facing = soldiers.empty() ? forge::Quaternion(1, 0, 0, 0) : soldiers.front()->rotation();
-    std::vector<forge::Transform*> movers = bullets;
-    movers.insert(movers.end(), soldiers.begin(), soldiers.end());
-    benchraw::RawPoses poses(bullet, movers);
+    std::vector<forge::Transform*> everything;
+    for (const auto& o : world->Objects()) everything.push_back(&o->transform());
+    benchraw::RawPoses poses(bullet, everything);
     benchraw::RawShots shots(bullets, life, &starts, stepsPerFrame);
     size_t frame = 0;
     for (auto _ : state) {
+        moves->Step();
         for (uint64_t k = stepsAt[frame++ % stepsAt.size()]; k > 0; --k) {
             shots.Step(poses, 50 * step);
-            for (forge::Transform* s : soldiers) s->SetRotation(facing);
             poses.Sync();
             bullet.stepSimulation(step, 0, step);
         }
         benchmark::ClobberMemory();
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
-    state.counters["soldiers"] = static_cast<double>(soldiers.size());
+    state.counters["soldiers"] = static_cast<double>(ActiveSoldiers(*world).size());
     state.counters["shot_steps"] = life;
     state.counters["refired"] = static_cast<double>(shots.FromWhereFired());
     state.counters["steps_per_frame"] = stepsPerFrame;
+    state.counters["moved"] = moves->PerFrame();
+    state.counters["bones"] = moves->BonesPerFrame();
 }
 
 BENCHMARK(LevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

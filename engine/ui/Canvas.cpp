@@ -61,7 +61,9 @@ void Canvas::LayoutRoot() {
     if (own) own->SetLayoutResult(rootRect);
 }
 
-void Canvas::Layout(std::vector<UIElement>* drawOrder) {
+void Canvas::Layout(std::vector<UIElement>* drawOrder, std::vector<ScreenRect::Kept>* kept) {
+    if (kept)
+        if (ScreenRect* own = gameObject().GetComponent<ScreenRect>()) kept->push_back(own->Keep());
     LayoutRoot();
     float alpha = 1;
     bool interactable = true;
@@ -75,11 +77,12 @@ void Canvas::Layout(std::vector<UIElement>* drawOrder) {
         drawOrder->push_back({&transform(), gameObject().GetComponent<ScreenRect>(), rootRect, this, -1, alpha,
                               interactable});
     }
-    LayoutChildren(transform(), rootRect, Metrics(), rootIndex, alpha, interactable, drawOrder);
+    LayoutChildren(transform(), rootRect, Metrics(), rootIndex, alpha, interactable, drawOrder, kept);
 }
 
 void Canvas::LayoutChildren(Transform& node, const PixelRect& parentRect, const CanvasMetrics& canvasSize, int parentIndex,
-                            float alpha, bool interactable, std::vector<UIElement>* out) {
+                            float alpha, bool interactable, std::vector<UIElement>* out,
+                            std::vector<ScreenRect::Kept>* kept) {
     const std::vector<Transform*>& children = node.Children();
     for (size_t i = 0; i < children.size(); ++i) {
         Transform& child = *children[i];
@@ -89,6 +92,7 @@ void Canvas::LayoutChildren(Transform& node, const PixelRect& parentRect, const 
         ScreenRect* rect = g.GetComponent<ScreenRect>();
         PixelRect local = parentRect;
         if (rect) {
+            if (kept) kept->push_back(rect->Keep());
             rect->ApplyLayout(parentRect, canvasSize);
             local = rect->LocalRect();
         }
@@ -103,7 +107,7 @@ void Canvas::LayoutChildren(Transform& node, const PixelRect& parentRect, const 
             index = static_cast<int>(out->size());
             out->push_back({&child, rect, local, this, parentIndex, a, on});
         }
-        LayoutChildren(child, local, canvasSize, index, a, on, out);
+        LayoutChildren(child, local, canvasSize, index, a, on, out, kept);
     }
 }
 

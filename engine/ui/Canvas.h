@@ -38,8 +38,9 @@ public:
     CanvasMetrics Metrics() const;
 
     // Lays out the whole tree under this canvas and appends its visible objects in draw order
-    // (the canvas object first).
-    void Layout(std::vector<UIElement>* drawOrder);
+    // (the canvas object first). With `kept`, what each placed object held before is appended
+    // there first, for a pass that puts it back.
+    void Layout(std::vector<UIElement>* drawOrder, std::vector<ScreenRect::Kept>* kept = nullptr);
     // Places the canvas itself: covers the screen (screen-space) or takes its ScreenRect's size.
     void LayoutRoot();
     // The canvas rect in its own local units (screen-space: from 0,0 to CanvasSize()).
@@ -58,7 +59,7 @@ public:
 
 private:
     void LayoutChildren(Transform& node, const PixelRect& parentRect, const CanvasMetrics& canvasSize, int parentIndex,
-                        float alpha, bool interactable, std::vector<UIElement>* out);
+                        float alpha, bool interactable, std::vector<UIElement>* out, std::vector<ScreenRect::Kept>* kept);
     PixelRect rootRect;
 };
 

@@ -95,6 +95,20 @@ void ScreenRect::ApplyLayout(const PixelRect& parentRect, const CanvasMetrics& c
     laidOut = true;
 }
 
+ScreenRect::Kept ScreenRect::Keep() {
+    return {this, position, transform().localPosition(), localRect, lastWritten, laidOut};
+}
+
+void ScreenRect::PutBack(const Kept& kept) {
+    ScreenRect& r = *kept.rect;
+    r.position = kept.position;
+    // Only a transform the pass moved is set again, so an unmoved one stays unmarked.
+    if (r.transform().localPosition() != kept.localPosition) r.transform().SetLocalPosition(kept.localPosition);
+    r.localRect = kept.localRect;
+    r.lastWritten = kept.lastWritten;
+    r.laidOut = kept.laidOut;
+}
+
 void ScreenRect::SetLayoutResult(const PixelRect& rect) {
     localRect = rect;
     lastWritten = Vector2(transform().localPosition());

@@ -117,6 +117,19 @@ public:
     // first). The full pass runs every frame; this serves objects made or shown in between.
     void LayoutNow();
 
+    // What a layout pass can change on this object. A pass that only draws keeps it first and
+    // puts it back after drawing, so a window's frames change nothing a headless run would not.
+    struct Kept {
+        ScreenRect* rect = nullptr;
+        Vector2 position;
+        Vector3 localPosition;
+        PixelRect localRect;
+        Vector2 lastWritten;
+        bool laidOut = false;
+    };
+    Kept Keep();
+    static void PutBack(const Kept& kept);
+
     template <class V>
     void Reflect(V& v) {
         v("anchorMin", anchorMin);

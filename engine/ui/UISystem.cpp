@@ -87,7 +87,15 @@ void UISystem::EarlyUpdate() {
 
 ImDrawData* UISystem::DrawFrame() {
     if (!imgui) imgui = std::make_unique<ImGuiLayer>();
-    const std::vector<UIElement>& order = Layout();
+    // The widgets are drawn where a layout now puts them (a tween may have moved one since the
+    // frame began), but the game goes on from the layout of the frame's start: a headless run
+    // never lays out here, and a window must play as it does. So what this pass changes is put
+    // back once the widgets are drawn.
+    Prune();
+    drawOrder.clear();
+    std::vector<ScreenRect::Kept> kept;
+    for (Canvas* c : Canvases()) c->Layout(&drawOrder, &kept);
+    const std::vector<UIElement>& order = drawOrder;
     Vector2 screen(static_cast<float>(world.screen().width), static_cast<float>(world.screen().height));
     imgui->BeginFrame(screen, world.time().unscaledDeltaTime);
 
@@ -99,6 +107,7 @@ ImDrawData* UISystem::DrawFrame() {
     ImGuiLayer* layer = imgui.get();
     target.textureId = [layer](const Texture& t) { return layer->TextureFor(t); };
     painter.Paint(order, TextMeshes(), pointer, target);
+    for (auto k = kept.rbegin(); k != kept.rend(); ++k) ScreenRect::PutBack(*k);
     if (overlayVisible) {
         DrawDebugLines(target);
         overlay.Draw(world);

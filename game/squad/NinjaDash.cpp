@@ -15,25 +15,29 @@ void NinjaDash::OnEnable() {
     }
 }
 
-int NinjaDash::NinjaAt(const forge::Animator& anim) {
-    if (&anim != ninjaFrom || anim.parameters.data() != ninjaList || anim.parameters.size() != ninjaCount) {
-        ninjaIndex = anim.IndexOf("Ninja");
-        ninjaFrom = &anim;
-        ninjaList = anim.parameters.data();
-        ninjaCount = anim.parameters.size();
-    }
-    return ninjaIndex;
-}
-
 void NinjaDash::LateUpdate() {
     forge::Animator* anim = Anim.Get();
-    if (anim && anim->BoolAt(NinjaAt(*anim))) {
-        anim->ResetTrigger("Ninja");
-        left = DashSeconds;
+    // The trigger can only have been set if the Animator changed since the last look.
+    if (anim && (anim->Layout() != seenLayout || anim->Revision() != seenRevision)) {
+        if (anim->BoolAt(ninjaId.For(*anim)[0])) {
+            anim->ResetTrigger("Ninja");
+            left = DashSeconds;
+        }
+        seenLayout = anim->Layout();
+        seenRevision = anim->Revision();
     }
-    if (left <= 0) return;
-    left = std::max(left - world().time().deltaTime, 0.0f);
     forge::Transform* body = Body.Get();
+    if (left <= 0) {
+        // Nothing to show: the body goes back to rest (the last step of a dash leaves it a
+        // hair off, sin of pi being no exact zero) and the component sleeps until woken.
+        if (body) {
+            body->SetLocalRotation(forge::IdentityRotation());
+            body->SetLocalScale({1, 1, 1});
+        }
+        SetEnabled(false);
+        return;
+    }
+    left = std::max(left - world().time().deltaTime, 0.0f);
     if (!body) return;
     // Up quickly and back down: a sine over the dash.
     const float k = std::sin(std::numbers::pi_v<float> * (1 - left / DashSeconds));

@@ -1,13 +1,17 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorParameterIds.h"
 #include "engine/core/World.h"
 
 namespace game {
 
 // Shows a soldier's "Ninja" trigger: the body leans far forward and stretches for a moment, so
 // the squad's dash at the enemy reads as a lunge rather than a slide.
+//
+// Every soldier of both squads carries one and almost none ever dashes, so it switches itself
+// off once it finds no dash to show and stands the body back at rest. Whoever sets the trigger
+// wakes it with Wake(); it shows the dash from the next LateUpdate on, as it always did.
 class NinjaDash : public forge::Component {
 public:
     forge::Ref<forge::Animator> Anim;
@@ -16,6 +20,8 @@ public:
     float LeanDegrees = 50;
 
     bool IsDashing() const { return left > 0; }
+    // Switches the component back on to look at the trigger; harmless while it is on.
+    void Wake() { SetEnabled(true); }
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -29,15 +35,12 @@ public:
     }
 
 private:
-    // Where "Ninja" stands in the Animator's list, found by name again only when the list has
-    // been replaced or resized: every soldier of both squads looks at it every frame.
-    int NinjaAt(const forge::Animator& anim);
+    // Every soldier of both squads looks at "Ninja" every frame: found by name once.
+    forge::AnimatorParameterIds<1> ninjaId{{"Ninja"}};
+    uint64_t seenLayout = 0;
+    uint32_t seenRevision = 0;
 
     float left = 0;
-    const forge::Animator* ninjaFrom = nullptr;
-    const forge::AnimatorParameter* ninjaList = nullptr;
-    size_t ninjaCount = 0;
-    int ninjaIndex = -1;
 };
 
 }  // namespace game

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -677,6 +680,43 @@ TEST_F(StoreFileTest, AFullDiskKeepsChangesInMemoryAndWritesThemLater) {
     EXPECT_EQ(store->GetInt("after"), 3);
 }
 
+// For its lifetime the test obeys file permissions even when run as root: the capabilities
+// that let root write where permissions say no are dropped from the thread's effective set and
+// put back afterwards (both always allowed, as they stay in the permitted set). For anyone
+// else it changes nothing.
+class ObeyFilePermissions {
+public:
+    ObeyFilePermissions() {
+        if (syscall(SYS_capget, &header, saved) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        changed = syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~ObeyFilePermissions() {
+        if (changed) syscall(SYS_capset, &header, saved);
+    }
+    ObeyFilePermissions(const ObeyFilePermissions&) = delete;
+    ObeyFilePermissions& operator=(const ObeyFilePermissions&) = delete;
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool changed = false;
+};
+
+// Whether this thread can write `target` (a file) or make a file in it (a folder), tried for
+// real: access() answers for the real user, and root's answer ignores dropped capabilities.
+bool CanWrite(const std::filesystem::path& target) {
+    const bool folder = std::filesystem::is_directory(target);
+    const std::filesystem::path probe = folder ? target / "probe" : target;
+    const int fd = open(probe.c_str(), folder ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    if (folder) unlink(probe.c_str());
+    return true;
+}
+
 TEST_F(StoreFileTest, AReadOnlyFileOrFolderStillOpensAndKeepsChangesInMemory) {
     namespace fs = std::filesystem;
     struct Case {
@@ -700,12 +740,10 @@ TEST_F(StoreFileTest, AReadOnlyFileOrFolderStillOpensAndKeepsChangesInMemory) {
         const fs::perms before = fs::status(target).permissions();
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::others_read);
-        if (access(target.c_str(), W_OK) == 0) {
-            fs::permissions(target, before);
-            GTEST_SKIP() << "file permissions do not stop this user (root) from writing";
-        }
         FallbackLogSink().Clear();
         {
+            ObeyFilePermissions obey;
+            ASSERT_FALSE(CanWrite(target)) << "the permissions must stop this test's writes";
             KeyValueStore::OpenResult opened = KeyValueStore::Open(save);
             ASSERT_TRUE(opened) << opened.error;
             KeyValueStore& store = *opened.store;

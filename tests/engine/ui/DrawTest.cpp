@@ -160,6 +160,32 @@ TEST_F(Drawing, ButtonWithLabelDrawsItsShapeAndReadableText) {
     EXPECT_GT(outline.size(), glyphs.size() * 4);
 }
 
+TEST_F(Drawing, DrawingAFrameDrawsTheLatestPlacesAndChangesNothingTheGamePlaysWith) {
+    // A box laid out by the first frame, then moved by hand as a tween moves it, and a box made
+    // since: drawn where they are now, while the game's state stays that of
+    // a headless run, which never draws.
+    forge::GameObject& moved = Widget("Moved", 0.5f, 0.5f, 0.2f, 0.1f);
+    moved.AddComponent<forge::Image>().color = {0.2f, 0.8f, 0.3f, 1};
+    world.Step();
+    moved.transform().SetLocalPosition({100, 600, 0});
+    forge::GameObject& fresh = Widget("Fresh", 0.5f, 0.1f, 0.2f, 0.1f);
+    fresh.AddComponent<forge::Image>().color = {0.2f, 0.3f, 0.9f, 1};
+    const uint64_t before = world.StateHash();
+
+    std::vector<Vertex> all = Frame();
+    const forge::PixelRect green = Bounds(Where(all, [](const Vertex& v) { return v.g > 150 && v.r < 80; }));
+    EXPECT_NEAR(green.center().x, 100, 2);
+    EXPECT_NEAR(green.center().y, 600, 2);
+    const forge::PixelRect blue = Bounds(Where(all, [](const Vertex& v) { return v.b > 200 && v.g < 100; }));
+    EXPECT_NEAR(blue.center().x, 225, 2);
+    EXPECT_NEAR(blue.center().y, 80, 2);
+    EXPECT_EQ(world.StateHash(), before);
+
+    // The next frame's layout keeps the moved box where it was put.
+    world.Step();
+    EXPECT_EQ(moved.transform().localPosition(), forge::Vector3(100, 600, 0));
+}
+
 TEST_F(Drawing, PressedButtonDarkensAndDisabledFades) {
     ClickCounter& counter = Counter();
     forge::Button& b = PlayButton(counter);

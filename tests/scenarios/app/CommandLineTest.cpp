@@ -47,6 +47,7 @@ TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
         {{"prefs", "--save", ""}, "--save: expected a file name"},
         {{"--frames"}, "--frames"},
         {{"--no-such-option"}, "no-such-option"},
+        {{"play", "squad", "runner"}, "The following argument was not expected: runner"},
         {{"check"}, "files"},
     };
     for (const Case& c : cases) {
@@ -55,6 +56,8 @@ TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
         ASSERT_TRUE(p.parsed.exitCode);
         EXPECT_EQ(*p.parsed.exitCode, 2);
         EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+        // The parser's own refusals are worded like the program's, with its name first.
+        EXPECT_EQ(p.err.rfind("tapforge: ", 0), 0u) << p.err;
     }
 }
 

@@ -119,10 +119,9 @@ TEST_F(Program, ARecordingReplaysToTheSameFinalState) {
     EXPECT_EQ(b.frames, a.frames);
     EXPECT_EQ(b.stateHash, a.stateHash);
 
-    // The play banked its level money in each run's own save.
-    std::string listing = Prefs(dir / "b.db");
-    EXPECT_NE(listing.find("Money\tint\t20"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("Level\tint\t1"), std::string::npos) << listing;
+    // Each replay won and banked on a copy: neither made the save it was given.
+    EXPECT_FALSE(fs::exists(dir / "a.db"));
+    EXPECT_FALSE(fs::exists(dir / "b.db"));
 
     auto other = Options("c.db");
     other.seed = 10;
@@ -344,20 +343,24 @@ TEST_F(Program, ADamagedSaveInTheSaveFolderIsMovedAsideAndPlayGoesOn) {
 }
 
 TEST_F(Program, EachSceneKeepsItsOwnSave) {
-    dir.Write("win.rec", kWinningTaps);
-    auto squad = Options("");
-    squad.replayPath = (dir / "win.rec").string();
-    ASSERT_EQ(Run(squad).exitCode, 0);
-    auto stack = Options("");
-    stack.scene = "stack";
-    stack.frames = 10;
-    ASSERT_EQ(Run(stack).exitCode, 0);
-
+    {
+        auto store = forge::KeyValueStore::Open(DefaultSave("squad")).store;
+        ASSERT_TRUE(store);
+        store->SetInt("Level", 2);
+    }
+    for (const char* scene : {"squad", "stack"}) {
+        auto run = Options("");
+        run.scene = scene;
+        run.frames = 10;
+        ASSERT_EQ(Run(run).exitCode, 0);
+    }
     std::string squadSave = Prefs(std::nullopt, "squad");
-    EXPECT_NE(squadSave.find("Level\tint\t1"), std::string::npos) << squadSave;
+    EXPECT_NE(squadSave.find("Level\tint\t2"), std::string::npos) << squadSave;
+    EXPECT_NE(squadSave.find("Scene\tstring\tsquad"), std::string::npos) << squadSave;
     std::string stackSave = Prefs(std::nullopt, "stack");
-    EXPECT_EQ(stackSave.find("Level\tint\t1"), std::string::npos) << "the stack mode opens at its own level\n"
+    EXPECT_EQ(stackSave.find("Level\tint\t2"), std::string::npos) << "the stack mode opens at its own level\n"
                                                                   << stackSave;
+    EXPECT_NE(stackSave.find("Scene\tstring\tstack"), std::string::npos) << stackSave;
     // With no scene, prefs lists every save under its scene's name, and only scenes' saves.
     {
         auto old = forge::KeyValueStore::Open(DefaultSave("tapforge")).store;
@@ -497,6 +500,57 @@ TEST_F(Program, ARecordingMadeAtALevelReplaysFromThatLevel) {
     EXPECT_NE(errors.find("--level 1 disagrees with " + (dir / "at2.rec").string() + ", which was recorded at level 2"),
               std::string::npos)
         << errors;
+}
+
+TEST_F(Program, AReplayLeavesThePlayersProgressAlone) {
+    // The player is at the runner's second level with some money.
+    {
+        auto store = forge::KeyValueStore::Open(DefaultSave("runner")).store;
+        ASSERT_TRUE(store);
+        store->SetString("Scene", "runner");
+        store->SetInt("Level", 1);
+        store->SetInt("Money", 40);
+    }
+    const std::string before = ReadBytes(DefaultSave("runner"));
+    // Recorded without --level, the run says the level the save started it at.
+    dir.Write("money.rec", "tapforge-input 1\n5 0.0166666675 k S\n6 0.0166666675 K S\n10 0.0166666675\n");
+    auto record = Options("");
+    record.scene = "runner";
+    record.replayPath = (dir / "money.rec").string();
+    record.recordPath = (dir / "mine.rec").string();
+    std::string said;
+    auto recorded = Run(record, nullptr, &said);
+    ASSERT_EQ(recorded.exitCode, 0);
+    EXPECT_EQ(recorded.level, 2);
+    EXPECT_NE(said.find("replaying " + (dir / "money.rec").string() + " on a copy of " +
+                        DefaultSave("runner").string()),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadBytes(dir / "mine.rec").rfind("tapforge-input 1\nlevel 2\nscene runner\n", 0), 0u)
+        << ReadBytes(dir / "mine.rec");
+    // The development key's money went to the copy; the file is as it was.
+    EXPECT_EQ(ReadBytes(DefaultSave("runner")), before);
+    auto replay = Options("");
+    replay.replayPath = (dir / "mine.rec").string();
+    auto again = Run(replay);
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.stateHash, recorded.stateHash);
+    EXPECT_EQ(ReadBytes(DefaultSave("runner")), before);
+    // Replayed by a player with no save at all, it plays the level it was recorded at, and
+    // makes no save.
+    fs::remove(DefaultSave("runner"));
+    auto fresh = Run(replay);
+    ASSERT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(fresh.level, 2);
+    EXPECT_FALSE(fs::exists(DefaultSave("runner")));
+
+    // A scene without levels has no level to write.
+    auto demo = Options("");
+    demo.scene = "demo";
+    demo.frames = 3;
+    demo.recordPath = (dir / "demo.rec").string();
+    ASSERT_EQ(Run(demo).exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir / "demo.rec").rfind("tapforge-input 1\nscene demo\n", 0), 0u) << ReadBytes(dir / "demo.rec");
 }
 
 // RLIMIT_FSIZE makes every write past the limit fail as a full disk does (EFBIG instead of ENOSPC).
