@@ -31,9 +31,18 @@ void NinjaDash::LateUpdate() {
         anim->ResetTrigger("Ninja");
         left = DashSeconds;
     }
-    if (left <= 0) return;
-    left = std::max(left - world().time().deltaTime, 0.0f);
     forge::Transform* body = Body.Get();
+    if (left <= 0) {
+        // Nothing to show: the body goes back to rest (the last step of a dash leaves it a
+        // hair off, sin of pi being no exact zero) and the component sleeps until woken.
+        if (body) {
+            body->SetLocalRotation(forge::IdentityRotation());
+            body->SetLocalScale({1, 1, 1});
+        }
+        SetEnabled(false);
+        return;
+    }
+    left = std::max(left - world().time().deltaTime, 0.0f);
     if (!body) return;
     // Up quickly and back down: a sine over the dash.
     const float k = std::sin(std::numbers::pi_v<float> * (1 - left / DashSeconds));

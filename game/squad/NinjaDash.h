@@ -8,6 +8,10 @@ namespace game {
 
 // Shows a soldier's "Ninja" trigger: the body leans far forward and stretches for a moment, so
 // the squad's dash at the enemy reads as a lunge rather than a slide.
+//
+// Every soldier of both squads carries one and almost none ever dashes, so it switches itself
+// off once it finds no dash to show and stands the body back at rest. Whoever sets the trigger
+// wakes it with Wake(); it shows the dash from the next LateUpdate on, as it always did.
 class NinjaDash : public forge::Component {
 public:
     forge::Ref<forge::Animator> Anim;
@@ -16,6 +20,8 @@ public:
     float LeanDegrees = 50;
 
     bool IsDashing() const { return left > 0; }
+    // Switches the component back on to look at the trigger; harmless while it is on.
+    void Wake() { SetEnabled(true); }
 
     void OnEnable() override;
     void LateUpdate() override;

@@ -16,6 +16,7 @@
 #include "game/squad/EnemyController.h"
 #include "game/squad/EnemyManager.h"
 #include "game/squad/GateScript.h"
+#include "game/squad/NinjaDash.h"
 #include "game/squad/PlayerManager.h"
 #include "game/squad/SoldierController.h"
 #include "game/squad/SoldiersMakler.h"
@@ -276,7 +277,10 @@ forge::Routine PlayerController::NinjaAttackScenario() {
             forge::GameObject* mine = pm->Soldiers[i].Get();
             forge::GameObject* theirs = enemy->Soldiers[i].Get();
             if (!mine || !theirs) continue;
-            if (auto* s = mine->GetComponent<SoldierController>(); s && s->Anim) s->Anim->SetTrigger("Ninja");
+            if (auto* s = mine->GetComponent<SoldierController>(); s && s->Anim) {
+                s->Anim->SetTrigger("Ninja");
+                if (auto* dash = s->Anim->gameObject().GetComponent<NinjaDash>()) dash->Wake();
+            }
             forge::Tween::Move(mine->transform(), theirs->transform().position(), 0.5f, forge::Ease::InOutQuad);
         }
     }

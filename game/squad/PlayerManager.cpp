@@ -40,6 +40,12 @@ bool SameBits(const forge::Vector2& a, const forge::Vector2& b) {
            std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
 }
 
+bool SameBits(const forge::Quaternion& a, const forge::Quaternion& b) {
+    for (int i = 0; i < 4; ++i)
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+    return true;
+}
+
 void PlaySound(const char* name) {
     if (AudioSystem* audio = AudioSystem::init.Get()) audio->PlaySound(name, 0.5f, 1.0f);
 }
@@ -55,6 +61,7 @@ forge::MaterialPtr PlayerManager::SquadMaterial() const {
 }
 
 void PlayerManager::Start() {
+    ++roster;
     Soldiers.clear();
     forge::GameObject* leader = PlayerModel ? &PlayerModel->gameObject() : nullptr;
     if (leader) Soldiers.emplace_back(leader);
@@ -99,6 +106,7 @@ void PlayerManager::ShootEnemy() {
 }
 
 void PlayerManager::MakeSoldiers(int Count) {
+    ++roster;
     if (Count <= 0) {
         const int k = std::min(-Count, static_cast<int>(Soldiers.size()) - 2);
         forge::Log("Remove " + std::to_string(k));
@@ -164,6 +172,7 @@ void PlayerManager::FormatStickMen(bool showEffect) {
 
 void PlayerManager::RemoveSoldier() {
     if (Soldiers.size() <= 1) return;
+    ++roster;
     forge::Ref<forge::GameObject> last = Soldiers.back();
     Soldiers.pop_back();
     if (forge::GameObject* go = last.Get()) {
@@ -178,6 +187,7 @@ void PlayerManager::RemoveSoldier(forge::GameObject* Go) {
     if (!Go) return;
     auto it = std::find(Soldiers.begin(), Soldiers.end(), Go);
     if (it == Soldiers.end()) return;
+    ++roster;
     Soldiers.erase(it);
     DisplaySoldiersCount();
 }
@@ -211,21 +221,50 @@ SoldierController* PlayerManager::MemberAt(size_t i) {
     return s;
 }
 
+void PlayerManager::FaceLikeCommander(SoldierController& s, const forge::Vector2& movement,
+                                      const forge::Quaternion& facing) {
+    forge::Animator* anim = s.Anim.Get();
+    if (anim && !SameBits(s.SquadMovement, movement)) {
+        anim->SetFloat("Y Direction", movement.y);
+        anim->SetFloat("X Direction", movement.x);
+        s.SquadMovement = movement;
+    }
+    // Only a soldier that faces elsewhere is turned: turning moves its whole rig.
+    if (forge::Angle(s.transform().rotation(), facing) > 1e-3f) s.transform().SetRotation(facing);
+}
+
+void PlayerManager::SoldierTurned(SoldierController& soldier) { turned.emplace_back(&soldier); }
+
 void PlayerManager::UpdateStickMenAnimation() {
     const forge::Vector2 movement = _PlayerController ? _PlayerController->SoldierMovement : forge::Vector2(0, 0);
     const forge::Quaternion facing = PlayerModel ? PlayerModel->rotation() : forge::IdentityRotation();
+    const forge::Quaternion parent = Player ? Player->rotation() : forge::IdentityRotation();
+    const forge::Ref<forge::GameObject> last = Soldiers.empty() ? forge::Ref<forge::GameObject>() : Soldiers.back();
+    const AnimationPass& was = lastPass;
+    const bool unchanged = was.valid && Player && SameBits(was.movement, movement) && SameBits(was.facing, facing) &&
+                           SameBits(was.parent, parent) && was.size == Soldiers.size() && was.last == last &&
+                           was.roster == roster;
+    if (unchanged) {
+        // The same squad under the same commander: every soldier still walks and faces as the
+        // last pass left it, but for those that turned themselves since.
+        for (const forge::Ref<SoldierController>& ref : turned) {
+            SoldierController* s = ref.Get();
+            if (!s) continue;
+            const size_t i = s->squadPlace;
+            if (i < 1 || i >= Soldiers.size() || Soldiers[i] != &s->gameObject()) continue;
+            FaceLikeCommander(*s, movement, facing);
+        }
+        turned.clear();
+        return;
+    }
+    turned.clear();
     for (size_t i = 1; i < Soldiers.size(); ++i) {
         SoldierController* s = MemberAt(i);
         if (!s) continue;
-        forge::Animator* anim = s->Anim.Get();
-        if (anim && !SameBits(s->SquadMovement, movement)) {
-            anim->SetFloat("Y Direction", movement.y);
-            anim->SetFloat("X Direction", movement.x);
-            s->SquadMovement = movement;
-        }
-        // Only a soldier that faces elsewhere is turned: turning moves its whole rig.
-        if (forge::Angle(s->transform().rotation(), facing) > 1e-3f) s->transform().SetRotation(facing);
+        s->squadPlace = i;
+        FaceLikeCommander(*s, movement, facing);
     }
+    lastPass = {true, movement, facing, parent, Soldiers.size(), last, roster};
 }
 
 void PlayerManager::Raycasting() {
@@ -279,6 +318,7 @@ float PlayerManager::RimRayHeight(const forge::Vector3& leader) const {
 
 void PlayerManager::FallingAt(const forge::Vector3& Pos) {
     if (Soldiers.size() <= 1) return;
+    ++roster;
     forge::Ref<forge::GameObject> last = Soldiers.back();
     if (SoldierController* s = SoldierOf(last)) {
         s->GoDown(&transform(), Pos);

@@ -60,6 +60,9 @@ public:
     bool IsDefeated() const { return Defeated; }
     bool IsFull() const { return static_cast<int>(Soldiers.size()) >= MaxSoldiers; }
     const SoldierListRef& EnemyList() const { return Enemies; }
+    // A soldier of the squad turned itself (to aim a shot, or back after one): the next
+    // animation pass faces it like the commander again.
+    void SoldierTurned(SoldierController& soldier);
 
     void Awake() override;
     void Start() override;
@@ -112,6 +115,22 @@ private:
     SoldierController* MemberAt(size_t i);
 
     std::vector<Member> members;
+
+    // What the last animation pass gave every soldier. While none of it changes, soldiers only
+    // leave their walk and facing when they turn themselves, and only those are looked at.
+    struct AnimationPass {
+        bool valid = false;
+        forge::Vector2 movement{0, 0};
+        forge::Quaternion facing{1, 0, 0, 0};
+        forge::Quaternion parent{1, 0, 0, 0};
+        size_t size = 0;
+        forge::Ref<forge::GameObject> last;
+        uint64_t roster = 0;
+    };
+    void FaceLikeCommander(SoldierController& s, const forge::Vector2& movement, const forge::Quaternion& facing);
+    AnimationPass lastPass;
+    uint64_t roster = 0;  // bumped by every change of `Soldiers` made here
+    std::vector<forge::Ref<SoldierController>> turned;
     WaterBounds water;
     int CurrenWeaponIndex = 0;
     int MaxWeapons = 0;

@@ -65,13 +65,17 @@ forge::Routine SoldierController::ShootDelay(forge::Ref<forge::Transform> Target
     if (forge::Transform* target = Target.Get()) {
         forge::Vector3 to = target->position() - transform().position();
         to.y = 0;
-        if (glm::dot(to, to) > 1e-10f) transform().SetForward(to);
+        if (glm::dot(to, to) > 1e-10f) {
+            transform().SetForward(to);
+            if (PlayerManager* pm = _PlayerManager.Get()) pm->SoldierTurned(*this);
+        }
         if (bullet)
             if (auto* b = bullet->GetComponent<BulletScript>()) b->SetBullet(target, isBarrel, isBarrel ? 0.2f : 1.0f);
     }
     if (!isBarrel) co_return;
     co_await forge::Wait(0.5f);
     transform().SetLocalRotation(before);
+    if (PlayerManager* pm = _PlayerManager.Get()) pm->SoldierTurned(*this);
 }
 
 void SoldierController::TakeHit(int Hit) {

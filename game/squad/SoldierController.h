@@ -49,6 +49,9 @@ public:
     // again; it belongs to the soldier, not to its place in a list, as a pooled soldier comes
     // back at any place.
     forge::Vector2 SquadMovement{std::numeric_limits<float>::quiet_NaN(), 0};
+    // Where the player squad's last full animation pass found this soldier in its list, so that
+    // a soldier reporting a turn is known for a member in constant time.
+    size_t squadPlace = 0;
 
     void SetWeapon(int _Index, bool UseGard);
     void SetSoldierColor(const forge::MaterialPtr& Mat, bool ShowHat);

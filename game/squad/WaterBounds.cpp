@@ -44,6 +44,34 @@ bool WaterBounds::Bound(const forge::Collider& collider, forge::Vector3& lo, for
     return finite(lo) && finite(hi);
 }
 
+WaterBounds::Kind WaterBounds::KindOf(const forge::Collider& collider) {
+    if (dynamic_cast<const forge::BoxCollider*>(&collider)) return Kind::Box;
+    if (dynamic_cast<const forge::SphereCollider*>(&collider)) return Kind::Sphere;
+    if (dynamic_cast<const forge::CapsuleCollider*>(&collider)) return Kind::Capsule;
+    return Kind::Other;
+}
+
+WaterBounds::Shape WaterBounds::ShapeOf(const forge::Collider& collider, Kind kind) {
+    Shape shape;
+    shape.center = collider.center();
+    switch (kind) {
+        case Kind::Box:
+            shape.size = static_cast<const forge::BoxCollider&>(collider).size();
+            break;
+        case Kind::Sphere:
+            shape.size = {static_cast<const forge::SphereCollider&>(collider).radius(), 0, 0};
+            break;
+        case Kind::Capsule: {
+            const auto& capsule = static_cast<const forge::CapsuleCollider&>(collider);
+            shape.size = {capsule.radius(), capsule.height(), 0};
+            break;
+        }
+        case Kind::Other:
+            break;
+    }
+    return shape;
+}
+
 void WaterBounds::Rebuild(const forge::World& world) {
     water.clear();
     // Inactive water too: it may be switched on later without anything being made.
@@ -55,6 +83,9 @@ void WaterBounds::Rebuild(const forge::World& world) {
             Entry e;
             e.collider = collider;
             e.unsure = !Bound(*collider, e.lo, e.hi);
+            e.kind = KindOf(*collider);
+            e.pose = collider->transform().Version();
+            e.shape = ShapeOf(*collider, e.kind);
             water.push_back(e);
         }
     }
@@ -70,8 +101,16 @@ bool WaterBounds::MayReach(const forge::World& world, const forge::Vector3& lo, 
         const forge::Collider* collider = e.collider.Get();
         if (!collider) continue;
         if (!e.unsure) {
-            forge::Vector3 nowLo, nowHi;
-            e.unsure = !Bound(*collider, nowLo, nowHi) || nowLo != e.lo || nowHi != e.hi;
+            // The bound follows from the world pose and the shape alone: while neither changed
+            // it is the one listed, and only a change is worth working it out again for.
+            const uint32_t pose = collider->transform().Version();
+            const Shape shape = ShapeOf(*collider, e.kind);
+            if (pose != e.pose || shape != e.shape) {
+                forge::Vector3 nowLo, nowHi;
+                e.unsure = !Bound(*collider, nowLo, nowHi) || nowLo != e.lo || nowHi != e.hi;
+                e.pose = pose;
+                e.shape = shape;
+            }
         }
         if (e.unsure) return true;
         if (e.lo.x <= hi.x && lo.x <= e.hi.x && e.lo.y <= hi.y && lo.y <= e.hi.y && e.lo.z <= hi.z && lo.z <= e.hi.z)

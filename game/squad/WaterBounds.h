@@ -26,12 +26,25 @@ public:
     size_t size() const { return water.size(); }
 
 private:
+    // What a bound is made of besides the world pose: the collider's centre and the sizes of
+    // its kind of shape, so that an unchanged collider is known without working its bound out.
+    struct Shape {
+        forge::Vector3 center{0};
+        forge::Vector3 size{0};  // a box's size; a sphere's radius in x; a capsule's radius, height
+        bool operator==(const Shape&) const = default;
+    };
+    enum class Kind : uint8_t { Box, Sphere, Capsule, Other };
     struct Entry {
         forge::Ref<forge::Collider> collider;
+        Kind kind = Kind::Other;
         forge::Vector3 lo{0}, hi{0};
         bool unsure = false;  // changed since listed, or of a shape without a known bound
+        uint32_t pose = 0;    // the transform's world pose version the bound was last checked at
+        Shape shape;
     };
     void Rebuild(const forge::World& world);
+    static Kind KindOf(const forge::Collider& collider);
+    static Shape ShapeOf(const forge::Collider& collider, Kind kind);
     // A world box holding the collider's shape as the physics world builds it; false for a
     // shape of an unknown kind.
     static bool Bound(const forge::Collider& collider, forge::Vector3& lo, forge::Vector3& hi);

@@ -11,6 +11,7 @@
 #include "game/squad/BarrelScript.h"
 #include "game/squad/GateScript.h"
 #include "game/squad/MoneyMultiplayerManager.h"
+#include "game/squad/NinjaDash.h"
 #include "game/squad/SoldierController.h"
 #include "game/squad/SoldiersMakler.h"
 #include "engine/tween/Tween.h"
@@ -77,6 +78,25 @@ TEST_F(SquadScene, NewSoldiersTakeTheirSpiralPlacesWithLabels) {
         EXPECT_NEAR(p.x, r * std::cos(a * i), 1e-3f);
         EXPECT_NEAR(p.z, r * std::sin(a * i), 1e-3f);
         EXPECT_EQ(s->Health, 2) << "weapon level 0 takes two hits";
+    }
+}
+
+// Soldiers copy the commander's walk and facing each frame; one that turned away to aim a shot
+// faces like the commander again in the next frame, though nothing else changed meanwhile.
+TEST_F(SquadScene, ASoldierThatTurnedToShootFacesLikeTheCommanderAgain) {
+    Squad().MakeSoldiers(5);
+    world->StepSeconds(0.6f);
+    const forge::Quaternion facing = Squad().PlayerModel->rotation();
+    forge::Transform& aside = Level("EnemyGunfight")->transform();
+    for (size_t i : {size_t(2), size_t(5)}) {
+        SCOPED_TRACE(i);
+        game::SoldierController& s = SoldierAt(Squad().Soldiers, i);
+        ASSERT_LT(forge::Angle(s.transform().rotation(), facing), 1e-3f);
+        s.transform().SetPosition(s.transform().position() + forge::Vector3(3, 0, 0));
+        s.Shoot(&aside, 0, false);
+        EXPECT_GT(forge::Angle(s.transform().rotation(), facing), 0.01f) << "turned to the target";
+        world->Step();
+        EXPECT_LT(forge::Angle(s.transform().rotation(), facing), 1e-3f);
     }
 }
 
@@ -157,6 +177,15 @@ TEST_F(SquadScene, NinjaAttackStrikesTheSquadDownInPasses) {
     // Banned from shooting at once; a pass of hits follows 0.4 s later.
     for (const auto& go : enemy->Soldiers) EXPECT_TRUE(go->GetComponent<game::SoldierController>()->CantShoot);
     EXPECT_EQ(enemy->NumberOfSoldiers, 6);
+    // The player's soldiers lunge at the enemy: the dash shows on each of them, though their
+    // dash components slept until the attack.
+    for (size_t i = 1; i < Squad().Soldiers.size(); ++i) {
+        auto* dash = Squad().Soldiers[i]->GetComponent<game::NinjaDash>();
+        ASSERT_TRUE(dash);
+        EXPECT_TRUE(dash->enabled() && dash->IsDashing()) << i;
+        EXPECT_GT(forge::Angle(dash->Body->localRotation(), forge::IdentityRotation()), 0.1f) << i;
+    }
+    for (const auto& go : enemy->Soldiers) EXPECT_FALSE(go->GetComponent<game::NinjaDash>()->enabled()) << "idle";
     world->StepSeconds(0.5f);
     // Leader and 5 at level 0: the leader passes its hit to the last, then every other one falls.
     EXPECT_EQ(enemy->NumberOfSoldiers, 3);
@@ -164,6 +193,13 @@ TEST_F(SquadScene, NinjaAttackStrikesTheSquadDownInPasses) {
     StepUntil(12, [&] { return enemy->NumberOfSoldiers == 0; });
     EXPECT_EQ(enemy->NumberOfSoldiers, 0);
     EXPECT_EQ(Squad().NumberOfSoldiers, 6) << "a ninja squad never got to fire";
+    world->StepSeconds(1);
+    for (const auto& go : Squad().Soldiers) {
+        auto* dash = go->GetComponent<game::NinjaDash>();
+        EXPECT_FALSE(dash->enabled()) << "asleep again after the dash";
+        EXPECT_EQ(dash->Body->localRotation(), forge::IdentityRotation()) << "the body stands at rest";
+        EXPECT_EQ(dash->Body->localScale(), forge::Vector3(1, 1, 1));
+    }
 }
 
 TEST_F(SquadScene, StandingStillByTheBarrelShootsItInSlowMotion) {
