@@ -1,6 +1,8 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "engine/core/ComponentType.h"
 
@@ -10,14 +12,22 @@ namespace {
 
 using Type = AnimatorParameterType;
 
-// Writes a number into a parameter of any type.
-void Store(AnimatorParameter& p, float value) {
+// Writes a number into a parameter of any type; whether its value changed.
+bool Store(AnimatorParameter& p, float value) {
     switch (p.type) {
-        case Type::Float: p.floatValue = value; break;
-        case Type::Int: p.intValue = static_cast<int>(std::lround(value)); break;
+        case Type::Float: {
+            const bool changed = std::memcmp(&p.floatValue, &value, sizeof value) != 0;
+            p.floatValue = value;
+            return changed;
+        }
+        case Type::Int: {
+            const int n = static_cast<int>(std::lround(value));
+            return std::exchange(p.intValue, n) != n;
+        }
         case Type::Bool:
-        case Type::Trigger: p.boolValue = value != 0.0f; break;
+        case Type::Trigger: return std::exchange(p.boolValue, value != 0.0f) != (value != 0.0f);
     }
+    return false;
 }
 
 float AsFloat(const AnimatorParameter& p) {
@@ -47,47 +57,39 @@ AnimatorParameter& Animator::FindOrAdd(std::string_view name, AnimatorParameterT
     AnimatorParameter& p = parameters.emplace_back();
     p.name = name;
     p.type = type;
+    layout = NewLayout();
+    ++revision;
     return p;
 }
 
-void Animator::SetFloat(std::string_view name, float value) { Store(FindOrAdd(name, Type::Float), value); }
+void Animator::SetFloat(std::string_view name, float value) {
+    if (Store(FindOrAdd(name, Type::Float), value)) ++revision;
+}
 
 void Animator::SetInteger(std::string_view name, int value) {
     AnimatorParameter& p = FindOrAdd(name, Type::Int);
-    if (p.type == Type::Int) p.intValue = value;  // exact, beyond float precision
-    else Store(p, static_cast<float>(value));
+    bool changed;
+    if (p.type == Type::Int) changed = std::exchange(p.intValue, value) != value;  // exact, beyond float precision
+    else changed = Store(p, static_cast<float>(value));
+    if (changed) ++revision;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    Store(FindOrAdd(name, Type::Bool), value ? 1.0f : 0.0f);
+    if (Store(FindOrAdd(name, Type::Bool), value ? 1.0f : 0.0f)) ++revision;
 }
 
-void Animator::SetTrigger(std::string_view name) { Store(FindOrAdd(name, Type::Trigger), 1.0f); }
+void Animator::SetTrigger(std::string_view name) {
+    if (Store(FindOrAdd(name, Type::Trigger), 1.0f)) ++revision;
+}
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (AnimatorParameter* p = FindMutable(name)) Store(*p, 0.0f);
+    if (AnimatorParameter* p = FindMutable(name))
+        if (Store(*p, 0.0f)) ++revision;
 }
 
 int Animator::IndexOf(std::string_view name) const {
     const AnimatorParameter* p = Find(name);
     return p ? static_cast<int>(p - parameters.data()) : -1;
-}
-
-float Animator::FloatAt(int index) const { return index < 0 ? 0.0f : AsFloat(parameters[index]); }
-
-bool Animator::BoolAt(int index) const {
-    if (index < 0) return false;
-    const AnimatorParameter& p = parameters[index];
-    return p.type == Type::Int ? p.intValue != 0 : AsFloat(p) != 0.0f;
-}
-
-bool Animator::ConsumeTriggerAt(int index) {
-    if (index < 0) return false;
-    AnimatorParameter& p = parameters[index];
-    if (p.type != Type::Trigger) return BoolAt(index);
-    bool set = p.boolValue;
-    p.boolValue = false;
-    return set;
 }
 
 float Animator::GetFloat(std::string_view name) const { return FloatAt(IndexOf(name)); }

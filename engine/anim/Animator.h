@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,6 +44,8 @@ struct AnimatorParameter {
 //
 // The parameters are a small flat list searched by name, which beats hashing for the handful a
 // character has; the component has no per-frame hook, so it costs nothing while nobody calls it.
+// Callers that read the same names every frame look them up once (AnimatorParameterIds) and
+// check the list's Layout stamp, which moves whenever a name could have moved.
 class Animator : public Component {
 public:
     // Whether a parameter's name is `name`. Names are short and looked up every frame by many
@@ -71,7 +74,25 @@ public:
 
     // Playback rate for the rigs (1 = normal; 0 freezes them).
     float speed = 1;
-    std::vector<AnimatorParameter> parameters;
+
+    // The list itself, for reading; it changes through the setters or as a whole.
+    const std::vector<AnimatorParameter>& Parameters() const { return parameters; }
+    void SetParameters(std::vector<AnimatorParameter> list) {
+        parameters = std::move(list);
+        layout = NewLayout();
+        ++revision;
+    }
+
+    // Names the list's shape: the same stamp means every name is where it was when the stamp
+    // was read. It moves when a setter adds a name and when the list is replaced, loaded or
+    // copied in, and no two lists ever share a stamp (a new Animator, even where a destroyed
+    // one lay, starts with a stamp of its own), so a caller holding positions checks this one
+    // number and nothing else. Values change without moving it.
+    uint64_t Layout() const { return layout; }
+    // Moves whenever a value may have changed: a setter that changed one, a trigger consumed,
+    // the list replaced, loaded or copied in. A reader that saw this Animator's Layout and
+    // Revision before and sees both again knows that nothing it read has changed.
+    uint32_t Revision() const { return revision; }
 
     void SetFloat(std::string_view name, float value);
     void SetInteger(std::string_view name, int value);
@@ -94,12 +115,40 @@ public:
     // The same reads by position in `parameters`, for callers that looked a name up once
     // (AnimatorParameterIds); -1 stands for a name the list does not have and reads as unset.
     int IndexOf(std::string_view name) const;
-    float FloatAt(int index) const;
-    bool BoolAt(int index) const;
-    bool ConsumeTriggerAt(int index);
+    float FloatAt(int index) const {
+        if (index < 0) return 0.0f;
+        const AnimatorParameter& p = parameters[static_cast<size_t>(index)];
+        switch (p.type) {
+            case AnimatorParameterType::Float: return p.floatValue;
+            case AnimatorParameterType::Int: return static_cast<float>(p.intValue);
+            default: return p.boolValue ? 1.0f : 0.0f;
+        }
+    }
+    bool BoolAt(int index) const {
+        if (index < 0) return false;
+        const AnimatorParameter& p = parameters[static_cast<size_t>(index)];
+        switch (p.type) {
+            case AnimatorParameterType::Float: return p.floatValue != 0.0f;
+            case AnimatorParameterType::Int: return p.intValue != 0;
+            default: return p.boolValue;
+        }
+    }
+    bool ConsumeTriggerAt(int index) {
+        if (index < 0) return false;
+        AnimatorParameter& p = parameters[static_cast<size_t>(index)];
+        if (p.type != AnimatorParameterType::Trigger) return BoolAt(index);
+        const bool set = p.boolValue;
+        p.boolValue = false;
+        revision += set ? 1 : 0;
+        return set;
+    }
 
     template <class V>
     void Reflect(V& v) {
+        // A visitor may load or copy the list; which ones only read is not told, so any visit
+        // counts as a change of shape.
+        layout = NewLayout();
+        ++revision;
         v("speed", speed);
         v("parameters", parameters);
         v.Method("SetTrigger", &Animator::SetTriggerFromData);
@@ -107,6 +156,15 @@ public:
     }
 
 private:
+    static uint64_t NewLayout() {
+        static std::atomic<uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    std::vector<AnimatorParameter> parameters;
+    uint64_t layout = NewLayout();
+    uint32_t revision = 0;
+
     AnimatorParameter* FindMutable(std::string_view name);
     AnimatorParameter& FindOrAdd(std::string_view name, AnimatorParameterType type);
     void SetTriggerFromData(const std::string& name) { SetTrigger(name); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/anim/Animator.h"
@@ -136,6 +137,7 @@ float CharacterRig::ReachStep(const Transform& node) const {
 }
 
 void CharacterRig::Awake() {
+    posed = resting = false;
     FindOrBuildBones();
     auto* skin = gameObject().GetComponent<SkinnedMeshRenderer>();
     if (!skin && buildParts) skin = &gameObject().AddComponent<SkinnedMeshRenderer>();
@@ -147,18 +149,19 @@ void CharacterRig::Awake() {
     Pose(0);
 }
 
+void CharacterRig::OnEnable() { posed = resting = false; }
+
 void CharacterRig::LateUpdate() { Pose(world().time().deltaTime); }
 
 void CharacterRig::Pose(float dt) {
-    // The bones lie apart from the rig; asking for all of them first lets their loads overlap.
-    // Posing reads and sets their local poses only; their world matrices wait for a reader.
-    for (const Ref<Transform>* bone : {&hips, &armL, &armR, &legL, &legR})
-        if (const Transform* t = bone->Get()) PrefetchLocalPose(*t);
     Animator* a = animator.Get();
     if (!a) {
         a = gameObject().GetComponentInParent<Animator>();
         if (a) animator = Ref<Animator>(a);
     }
+    // A rig that has come to rest (standing, lying or in the T pose, with no step, fall or hop
+    // under way) stays so while its Animator changes nothing: it does not read a parameter.
+    if (a && resting && a->Layout() == seenLayout && a->Revision() == seenRevision) return;
     float x = 0, y = 0, speed = 0;
     bool isDead = false, isT = false;
     if (a) {
@@ -166,10 +169,13 @@ void CharacterRig::Pose(float dt) {
         const auto& id = parameterIds.For(*a);
         x = a->FloatAt(id[kXDirection]);
         y = a->FloatAt(id[kYDirection]);
-        speed = std::max(a->FloatAt(id[kSpeed]), std::hypot(x, y));
+        // hypot of two zeros is zero; a standing squad is spared the call.
+        speed = std::max(a->FloatAt(id[kSpeed]), x != 0 || y != 0 ? std::hypot(x, y) : 0.0f);
         isDead = a->BoolAt(id[kDead]);
         isT = a->BoolAt(id[kTpos]);
         if (a->ConsumeTriggerAt(id[kJump])) hop = kHopSeconds;
+        seenLayout = a->Layout();
+        seenRevision = a->Revision();
     }
 
     // Ease between poses so that starting, stopping and falling never snap.
@@ -181,6 +187,9 @@ void CharacterRig::Pose(float dt) {
     // Faster walkers step faster, up to a point; idle characters keep their phase.
     float cadence = walkCadence * std::clamp(0.7f + 0.3f * speed, 0.7f, 1.6f);
     if (amount > 0) phase = std::fmod(phase + dt * 2 * kPi * cadence, 2 * kPi);
+    // At rest every number above stays put from frame to frame whatever the frame time.
+    const bool atRest = amount == 0 && walkTarget == 0 && dead == (isDead ? 1.0f : 0.0f) &&
+                        tpose == (isT ? 1.0f : 0.0f) && hop == 0;
 
     RigPoseCache::Key key;
     key.phase = phase;
@@ -191,6 +200,20 @@ void CharacterRig::Pose(float dt) {
     key.side = std::clamp(x, -1.0f, 1.0f);
     key.swingDegrees = swingDegrees;
     key.backwards = y < 0 ? 1u : 0u;
+    // A character standing, lying or holding a pose gives the same key frame after frame, and
+    // its bones still hold what the last one gave them: they are not even looked at.
+    if (posed && std::memcmp(&key, &posedKey, sizeof key) == 0) {
+        resting = atRest;
+        return;
+    }
+    posedKey = key;
+    posed = true;
+    resting = atRest;
+    // The bones lie apart from the rig; asking for all of them first lets their loads overlap
+    // the pose's lookup. Posing reads and sets their local poses only; their world matrices
+    // wait for a reader.
+    for (const Ref<Transform>* bone : {&hips, &armL, &armR, &legL, &legR})
+        if (const Transform* t = bone->Get()) PrefetchLocalPose(*t);
     const RigPoseCache::Pose& pose = RigPoseCache::ForThisThread().Get(key);
     TurnBone(legL, pose.legL);
     TurnBone(legR, pose.legR);

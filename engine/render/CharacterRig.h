@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RigPoseCache.h"
 
 namespace forge {
 
@@ -48,6 +49,7 @@ public:
                                 bool withHat = false);
 
     void Awake() override;
+    void OnEnable() override;
     void LateUpdate() override;
     // Poses the bones for `dt` seconds of animation (LateUpdate calls it with the frame's time).
     void Pose(float dt);
@@ -60,6 +62,7 @@ public:
 
     template <class V>
     void Reflect(V& v) {
+        posed = resting = false;  // a visitor may set other bones or settings
         v("walkCadence", walkCadence);
         v("swingDegrees", swingDegrees);
         v("buildParts", buildParts);
@@ -90,6 +93,15 @@ private:
     float dead = 0;    // 0 standing, 1 lying flat
     float tpose = 0;
     float hop = 0;     // seconds left of a hop
+    // The key the bones were last set from; forgotten on enabling and waking and whenever the
+    // rig's fields are visited, so the next pose sets the bones again.
+    RigPoseCache::Key posedKey;
+    bool posed = false;
+    // Whether the last pose came to rest, and the Animator's stamps its parameters were read
+    // under: while both stamps hold, a resting rig has nothing to do.
+    bool resting = false;
+    uint64_t seenLayout = 0;
+    uint32_t seenRevision = 0;
 };
 
 }  // namespace forge

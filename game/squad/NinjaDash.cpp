@@ -15,21 +15,16 @@ void NinjaDash::OnEnable() {
     }
 }
 
-int NinjaDash::NinjaAt(const forge::Animator& anim) {
-    if (&anim != ninjaFrom || anim.parameters.data() != ninjaList || anim.parameters.size() != ninjaCount) {
-        ninjaIndex = anim.IndexOf("Ninja");
-        ninjaFrom = &anim;
-        ninjaList = anim.parameters.data();
-        ninjaCount = anim.parameters.size();
-    }
-    return ninjaIndex;
-}
-
 void NinjaDash::LateUpdate() {
     forge::Animator* anim = Anim.Get();
-    if (anim && anim->BoolAt(NinjaAt(*anim))) {
-        anim->ResetTrigger("Ninja");
-        left = DashSeconds;
+    // The trigger can only have been set if the Animator changed since the last look.
+    if (anim && (anim->Layout() != seenLayout || anim->Revision() != seenRevision)) {
+        if (anim->BoolAt(ninjaId.For(*anim)[0])) {
+            anim->ResetTrigger("Ninja");
+            left = DashSeconds;
+        }
+        seenLayout = anim->Layout();
+        seenRevision = anim->Revision();
     }
     forge::Transform* body = Body.Get();
     if (left <= 0) {

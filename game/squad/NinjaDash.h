@@ -1,7 +1,7 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorParameterIds.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -37,15 +37,12 @@ public:
     }
 
 private:
-    // Where "Ninja" stands in the Animator's list, found by name again only when the list has
-    // been replaced or resized: every soldier of both squads looks at it every frame.
-    int NinjaAt(const forge::Animator& anim);
+    // Every soldier of both squads looks at "Ninja" every frame: found by name once.
+    forge::AnimatorParameterIds<1> ninjaId{{"Ninja"}};
+    uint64_t seenLayout = 0;
+    uint32_t seenRevision = 0;
 
     float left = 0;
-    const forge::Animator* ninjaFrom = nullptr;
-    const forge::AnimatorParameter* ninjaList = nullptr;
-    size_t ninjaCount = 0;
-    int ninjaIndex = -1;
 };
 
 }  // namespace game

@@ -31,13 +31,13 @@ TEST(AnimatorParameterIds, ReadTheSameAsNamesWhateverChangesTheList) {
         {"a setter adds another", [&] { a.SetBool("Dead", true); }, &a},
         {"a value changes in place", [&] { a.SetFloat("Speed", 0.25f); }, &a},
         {"same length, reordered in place",
-         [&] { a.parameters = {{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0.75f}}; },
+         [&] { a.SetParameters({{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0.75f}}); },
          &a},
         {"same length, a name renamed in place",
-         [&] { a.parameters = {{"Dead", AnimatorParameterType::Bool, 0, 0, false}, {"Run", AnimatorParameterType::Float, 0.1f}}; },
+         [&] { a.SetParameters({{"Dead", AnimatorParameterType::Bool, 0, 0, false}, {"Run", AnimatorParameterType::Float, 0.1f}}); },
          &a},
-        {"the list shrinks", [&] { a.parameters = {{"Speed", AnimatorParameterType::Float, 0.3f}}; }, &a},
-        {"the list is emptied", [&] { a.parameters.clear(); }, &a},
+        {"the list shrinks", [&] { a.SetParameters({{"Speed", AnimatorParameterType::Float, 0.3f}}); }, &a},
+        {"the list is emptied", [&] { a.SetParameters({}); }, &a},
         {"another animator", [] {}, &other},
         {"back to the first", [&] { a.SetBool("Dead", true); }, &a},
     };
@@ -51,9 +51,33 @@ TEST(AnimatorParameterIds, ReadTheSameAsNamesWhateverChangesTheList) {
         EXPECT_EQ(id[2], -1) << c.change;
         for (int i = 0; i < 2; ++i) {
             if (id[i] >= 0) {
-                EXPECT_EQ(c.read->parameters[id[i]].name, i == 0 ? "Speed" : "Dead") << c.change;
+                EXPECT_EQ(c.read->Parameters()[id[i]].name, i == 0 ? "Speed" : "Dead") << c.change;
             }
         }
+    }
+}
+
+// Pooled and slab-allocated components come back at addresses freed before: an Animator made
+// where a destroyed one lay, with its names in another order, must not be read with the old
+// positions.
+TEST(AnimatorParameterIds, AnAnimatorMadeWhereADestroyedOneLayIsLookedUpAfresh) {
+    forge::World world;
+    AnimatorParameterIds<2> ids{{"Speed", "Dead"}};
+    for (int round = 0; round < 8; ++round) {
+        forge::GameObject& g = world.CreateGameObject("A");
+        Animator& a = g.AddComponent<Animator>();
+        if (round % 2 == 0) {
+            a.SetFloat("Speed", 0.5f);
+            a.SetBool("Dead", false);
+        } else {
+            a.SetBool("Dead", true);
+            a.SetFloat("Speed", 0.0f);
+        }
+        const auto& id = ids.For(a);
+        EXPECT_EQ(a.FloatAt(id[0]), round % 2 == 0 ? 0.5f : 0.0f) << round;
+        EXPECT_EQ(a.BoolAt(id[1]), round % 2 == 1) << round;
+        world.Destroy(g);
+        world.Step();
     }
 }
 

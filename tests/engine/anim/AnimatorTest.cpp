@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ TEST_F(AnimatorTest, EachKindReadsBackWhatWasSet) {
     EXPECT_EQ(anim.GetFloat("Speed"), 0.0f);
     EXPECT_FALSE(anim.GetBool("Dead"));
     EXPECT_EQ(anim.GetInteger("StackCount"), 123456789);
-    EXPECT_EQ(anim.parameters.size(), 5u);  // setting again does not add
+    EXPECT_EQ(anim.Parameters().size(), 5u);  // setting again does not add
 }
 
 TEST_F(AnimatorTest, UnknownNamesReadAsZeroAndASetCreatesThemWithTheSettersType) {
@@ -48,7 +49,7 @@ TEST_F(AnimatorTest, UnknownNamesReadAsZeroAndASetCreatesThemWithTheSettersType)
     EXPECT_FALSE(anim.GetTrigger("Nope"));
     EXPECT_FALSE(anim.ConsumeTrigger("Nope"));
     anim.ResetTrigger("Nope");
-    EXPECT_TRUE(anim.parameters.empty());  // reading and resetting create nothing
+    EXPECT_TRUE(anim.Parameters().empty());  // reading and resetting create nothing
 
     struct Case {
         const char* name;
@@ -70,8 +71,8 @@ TEST_F(AnimatorTest, UnknownNamesReadAsZeroAndASetCreatesThemWithTheSettersType)
 }
 
 TEST_F(AnimatorTest, ATypeMismatchConvertsAndKeepsTheDeclaredType) {
-    anim.parameters = {{"Speed", AnimatorParameterType::Float}, {"StackCount", AnimatorParameterType::Int},
-                       {"Dead", AnimatorParameterType::Bool}};
+    anim.SetParameters({{"Speed", AnimatorParameterType::Float}, {"StackCount", AnimatorParameterType::Int},
+                       {"Dead", AnimatorParameterType::Bool}});
     anim.SetInteger("Speed", 2);
     anim.SetFloat("StackCount", 2.6f);
     anim.SetFloat("Dead", 0.3f);
@@ -104,6 +105,37 @@ TEST_F(AnimatorTest, ATriggerStaysSetAcrossFramesUntilARigConsumesIt) {
     EXPECT_FALSE(anim.ConsumeTrigger("Grounded"));
 }
 
+// Readers skip an Animator whose stamps they saw before, so every change of a value must move
+// Revision, and reads and writes of the same value need not.
+TEST_F(AnimatorTest, RevisionMovesExactlyWhenAValueChanges) {
+    struct Case {
+        const char* op;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a float added", [&] { anim.SetFloat("Speed", 0.5f); }, true},
+        {"the same float", [&] { anim.SetFloat("Speed", 0.5f); }, false},
+        {"another float", [&] { anim.SetFloat("Speed", 0.25f); }, true},
+        {"a bool added, false", [&] { anim.SetBool("Dead", false); }, true},
+        {"the same bool", [&] { anim.SetBool("Dead", false); }, false},
+        {"the bool flipped", [&] { anim.SetBool("Dead", true); }, true},
+        {"an int set through a float", [&] { anim.SetInteger("Speed", 3); }, true},
+        {"a trigger set", [&] { anim.SetTrigger("jump"); }, true},
+        {"set again", [&] { anim.SetTrigger("jump"); }, false},
+        {"reads", [&] { (void)anim.GetFloat("Speed"), (void)anim.GetTrigger("jump"), (void)anim.GetBool("Dead"); }, false},
+        {"consumed", [&] { anim.ConsumeTrigger("jump"); }, true},
+        {"consumed when clear", [&] { anim.ConsumeTrigger("jump"); }, false},
+        {"reset when clear", [&] { anim.ResetTrigger("jump"); }, false},
+        {"the list replaced", [&] { anim.SetParameters(std::vector<AnimatorParameter>(anim.Parameters())); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = anim.Revision();
+        c.apply();
+        EXPECT_EQ(anim.Revision() != before, c.moves) << c.op;
+    }
+}
+
 TEST_F(AnimatorTest, ConsumingABoolReadsItWithoutClearingIt) {
     anim.SetBool("Dead", true);
     EXPECT_TRUE(anim.ConsumeTrigger("Dead"));
@@ -115,9 +147,9 @@ TEST_F(AnimatorTest, ReflectedDefaultsReachCopiesAndStayIndependent) {
     prefab.SetActive(false);
     auto& a = prefab.AddComponent<Animator>();
     a.speed = 1.5f;
-    a.parameters = {{"Speed", AnimatorParameterType::Float, 0.25f},
+    a.SetParameters({{"Speed", AnimatorParameterType::Float, 0.25f},
                     {"StackCount", AnimatorParameterType::Int, 0, 4},
-                    {"Tpos", AnimatorParameterType::Bool, 0, 0, true}};
+                    {"Tpos", AnimatorParameterType::Bool, 0, 0, true}});
     auto& copyObject = world.Instantiate(prefab, forge::Vector3(0), forge::IdentityRotation());
     auto* copy = copyObject.GetComponent<Animator>();
     ASSERT_NE(copy, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
@@ -74,7 +76,7 @@ TEST_F(Rig, FollowsItsParametersWhenTheListIsRewrittenOrTheAnimatorReplaced) {
     anim.SetBool("Dead", false);
     world.StepFrames(5);
     // Same length, other order: the rig must still read "Dead" as Dead, not as Speed.
-    anim.parameters = {{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0}};
+    anim.SetParameters({{"Dead", AnimatorParameterType::Bool, 0, 0, true}, {"Speed", AnimatorParameterType::Float, 0}});
     world.StepFrames(60);
     EXPECT_NEAR(rig.DeadAmount(), 1.0f, 1e-5f);
     EXPECT_EQ(rig.WalkPhase(), 0.0f);
@@ -109,6 +111,48 @@ TEST_F(Rig, AJumpTriggerHopsOnce) {
     EXPECT_FALSE(anim.GetTrigger("jump"));
     world.StepFrames(30);
     EXPECT_NEAR(rig.hips->position().y, ground, 1e-4f);
+}
+
+// A rig that has come to rest stops reading its parameters until its Animator changes; every
+// kind of change must still wake it, and being switched off and on poses it afresh.
+TEST_F(Rig, ARestingRigWakesForEveryChange) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<bool()> shows;  // after 60 more frames
+    };
+    const Quaternion restingArm = [&] {
+        world.StepFrames(60);
+        return rig.armL->localRotation();
+    }();
+    float ground = rig.hips->position().y;
+    float highest = ground;
+    const Case cases[] = {
+        {"walking", [&] { anim.SetFloat("Speed", 1); }, [&] { return rig.WalkPhase() > 0; }},
+        {"stopping", [&] { anim.SetFloat("Speed", 0); }, [&] { return rig.legL->localRotation() == rig.legR->localRotation(); }},
+        {"falling", [&] { anim.SetBool("Dead", true); }, [&] { return rig.DeadAmount() == 1; }},
+        {"standing up", [&] { anim.SetBool("Dead", false); }, [&] { return rig.DeadAmount() == 0; }},
+        {"a hop", [&] { anim.SetTrigger("jump"); highest = ground; }, [&] { return highest > ground + 0.2f; }},
+        {"a list replaced", [&] { anim.SetParameters({{"Tpos", AnimatorParameterType::Bool, 0, 0, true}}); },
+         [&] { return Angle(rig.armL->localRotation(), restingArm) > 60; }},
+        {"a bone turned from outside, then off and on",
+         [&] {
+             anim.SetParameters({});
+             world.StepFrames(60);
+             rig.armL->SetLocalRotation(AngleAxis(90, Vec3::right));
+             rig.gameObject().SetActive(false);
+             rig.gameObject().SetActive(true);
+         },
+         [&] { return rig.armL->localRotation() == restingArm; }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        for (int i = 0; i < 60; ++i) {
+            world.Step();
+            highest = std::max(highest, rig.hips->position().y);
+        }
+        EXPECT_TRUE(c.shows()) << c.change;
+    }
 }
 
 TEST_F(Rig, ACopyKeepsOneSetOfBonesAndPosesItsOwn) {
