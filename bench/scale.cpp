@@ -5,7 +5,8 @@
 //                        every moved world matrix is composed once as a window frame would;
 //                        meshes out of the camera's view are left out of the list, which
 //                        leaves out more of the bigger world (the profile prints how many).
-//   Scale_Falling/n      boxes falling apart from each other: bodies awake, no contacts.
+//   Scale_Falling/n      boxes falling apart from each other: bodies awake, no contacts; each
+//                        size runs the same frames from the same start, five times.
 //   Scale_Resting/n      boxes resting in piles of four on a ground box: contacts every step.
 //   Resting_Raw/n        the same piles written directly on Bullet (same broadphase, pair cache
 //                        and world settings, same shapes, masses and sleeping thresholds),
@@ -79,6 +80,8 @@ constexpr float kStep = 0.02f;
 constexpr int kPileHeight = 4;
 constexpr float kPileSpacing = 2.0f;
 constexpr int kSettleSteps = 300;  // six seconds: the piles come to rest and fall asleep
+constexpr int kFallingFrames = 200;  // four seconds of fall: 39 m/s at the end, 0.8 m a step
+constexpr int kFallingRuns = 5;
 
 WorldSettings OneStepFrames() {
     WorldSettings s;
@@ -320,12 +323,15 @@ void Level90k_Create(benchmark::State& state) { LevelLife(state, false); }
 void Level90k_Destroy(benchmark::State& state) { LevelLife(state, true); }
 
 BENCHMARK(Scale_Characters)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Scale_Falling)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Falling boxes speed up from frame to frame, and a faster box leaves its broadphase bounds more
+// often: each size runs the same frames from the same start, or a size that fits fewer frames in
+// its run would be measured on slower boxes (a fresh scene per repetition, the median kept).
+BENCHMARK(Scale_Falling)->Arg(1000)->Arg(10000)->Iterations(kFallingFrames)->Repetitions(kFallingRuns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Resting)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Resting_Raw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Resting_RawStock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Falling_Raw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Falling_RawStock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Falling_Raw)->Arg(1000)->Arg(10000)->Iterations(kFallingFrames)->Repetitions(kFallingRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Falling_RawStock)->Arg(1000)->Arg(10000)->Iterations(kFallingFrames)->Repetitions(kFallingRuns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Level90k_Create)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Level90k_Destroy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -404,6 +410,12 @@ void PrintAllocations(int count) {
                 awake(scene.world.GetSystem<PhysicsWorld>().bulletWorld()), awake(*raw.dynamics));
 }
 
+// The name a falling-box run is reported under.
+std::string Fall(const char* benchmark, int count) {
+    return std::string(benchmark) + "/" + std::to_string(count) + "/iterations:" + std::to_string(kFallingFrames) +
+           "/repeats:" + std::to_string(kFallingRuns);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -416,7 +428,7 @@ int main(int argc, char** argv) {
     PrintSoldiers(2000);
     std::printf("\n");
     benchratio::AtMost("Scale_Characters/10000", "Scale_Characters/1000", 11, "characters: 10 000 against 1 000");
-    benchratio::AtMost("Scale_Falling/10000", "Scale_Falling/1000", 11, "falling boxes: 10 000 against 1 000");
+    benchratio::AtMost(Fall("Scale_Falling", 10000), Fall("Scale_Falling", 1000), 11, "falling boxes: 10 000 against 1 000");
     benchratio::AtMost("Scale_Resting/10000", "Scale_Resting/1000", 11, "resting piles: 10 000 against 1 000");
     benchratio::AtMost("Scale_Resting/1000", "Resting_Raw/1000", 1.3, "resting piles, 1 000 boxes: engine against raw Bullet");
     benchratio::AtMost("Scale_Resting/10000", "Resting_Raw/10000", 1.3, "resting piles, 10 000 boxes: engine against raw Bullet");
@@ -424,11 +436,11 @@ int main(int argc, char** argv) {
     // around Bullet against almost zero; these weigh the whole engine step against Bullet's own.
     benchratio::AtMost("Scale_Resting/1000", "Resting_RawStock/1000", 1.3, "resting piles, 1 000 boxes: engine against Bullet's stock world");
     benchratio::AtMost("Scale_Resting/10000", "Resting_RawStock/10000", 1.3, "resting piles, 10 000 boxes: engine against Bullet's stock world");
-    benchratio::AtMost("Falling_Raw/10000", "Falling_Raw/1000", 11, "raw Bullet, falling boxes: 10 000 against 1 000");
+    benchratio::AtMost(Fall("Falling_Raw", 10000), Fall("Falling_Raw", 1000), 11, "raw Bullet, falling boxes: 10 000 against 1 000");
     benchratio::AtMost("Resting_Raw/10000", "Resting_Raw/1000", 11, "raw Bullet, resting piles: 10 000 against 1 000");
-    benchratio::AtMost("Falling_RawStock/10000", "Falling_RawStock/1000", 11, "stock Bullet world, falling boxes: 10 000 against 1 000");
+    benchratio::AtMost(Fall("Falling_RawStock", 10000), Fall("Falling_RawStock", 1000), 11, "stock Bullet world, falling boxes: 10 000 against 1 000");
     benchratio::AtMost("Resting_RawStock/10000", "Resting_RawStock/1000", 11, "stock Bullet world, resting piles: 10 000 against 1 000");
-    benchratio::AtMost("Falling_Raw/10000", "Falling_RawStock/10000", 1, "falling boxes, 10 000: the engine's Bullet world against the stock one");
+    benchratio::AtMost(Fall("Falling_Raw", 10000), Fall("Falling_RawStock", 10000), 1, "falling boxes, 10 000: the engine's Bullet world against the stock one");
     benchratio::AtMost("Resting_Raw/10000", "Resting_RawStock/10000", 1, "resting piles, 10 000: the engine's Bullet world against the stock one");
     benchratio::AtMost("Level90k_Destroy/iterations:3/manual_time", "Level90k_Create/iterations:3/manual_time", 3,
                        "destroying a 90 000-object level against making it");

@@ -39,7 +39,12 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     stepping = true;
     leanIslands = false;
     moving.clear();
+    movingFixed.clear();
     awake.clear();
+    // Bounds are updated as each object is visited, while it is in the cache: nothing between
+    // this walk and the collision detection moves an object or reads the broadphase, and the
+    // broadphase sees the same updates in the same order as from a walk of its own.
+    aabbsInWalk = Lean() && !getForceUpdateAllAabbs();
     if (!wakesNoted) {
         const int n = m_collisionObjects.size();
         for (int i = 0; i < n; ++i) Visit(*m_collisionObjects[i], timeStep);
@@ -61,20 +66,30 @@ void DynamicsWorld::Visit(btCollisionObject& object, btScalar timeStep) {
     btRigidBody* body = btRigidBody::upcast(&object);
     if (body && body->isKinematicObject()) {
         if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(kinematicStep);
-        if (body->isActive()) moving.push_back(&object);
+        if (body->isActive()) Moving(object, false);
         return;
     }
     if (!object.isActive()) return;
-    moving.push_back(&object);
     // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep, and
     // whatever sets a velocity wakes it): damping leaves it as it is, and the pose predicted
     // here is read only for the bounds of awake bodies, and rewritten by the transform
     // integration of a body woken within the step before anything reads it.
-    if (!body || body->isStaticObject()) return;
+    if (!body || body->isStaticObject()) {
+        Moving(object, false);
+        return;
+    }
     body->applyGravity();
     // Velocities are integrated by the solver, as in the stock step.
     body->applyDamping(timeStep);
+    // The bounds of a moving body take in the predicted pose: predicted first.
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    Moving(object, true);
+}
+
+void DynamicsWorld::Moving(btCollisionObject& object, bool dynamicBody) {
+    moving.push_back(&object);
+    if (!dynamicBody) movingFixed.push_back(&object);
+    if (aabbsInWalk) updateSingleAabb(&object);
 }
 
 void DynamicsWorld::SetWakesNoted(bool noted) {
@@ -144,15 +159,16 @@ void DynamicsWorld::KeepAwakeForNextStep() {
     // start and the islands it woke. Kinematic bodies are kept while they are awake; the
     // owner tells of those it moves after they fell asleep.
     if (!wakesNoted) return;
+    if (leanIslands) {
+        // Every moving body was in an island of this step, and was kept as it was finished.
+        for (btCollisionObject* object : movingFixed)
+            if (object->isActive()) AddCandidate(*object);
+        return;
+    }
     for (btCollisionObject* object : moving)
         if (object->isActive()) AddCandidate(*object);
-    if (leanIslands) {
-        for (btRigidBody* body : stepBodies)
-            if (body->isActive()) AddCandidate(*body);
-    } else {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-            if (m_nonStaticRigidBodies[i]->isActive()) AddCandidate(*m_nonStaticRigidBodies[i]);
-    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->isActive()) AddCandidate(*m_nonStaticRigidBodies[i]);
 }
 
 void DynamicsWorld::createPredictiveContacts(btScalar) {
@@ -167,6 +183,7 @@ void DynamicsWorld::updateAabbs() {
         btDiscreteDynamicsWorld::updateAabbs();
         return;
     }
+    if (aabbsInWalk) return;  // done by the walk
     for (btCollisionObject* object : moving) updateSingleAabb(object);
 }
 
@@ -229,7 +246,10 @@ void DynamicsWorld::WakeTouchedByKinematic() {
             pair->m_algorithm->getAllContactManifolds(pairManifolds);
             if (pairManifolds.size() == 0) continue;
             touched.activate();
-            if (touched.isActive()) moving.push_back(&touched);
+            if (!touched.isActive()) continue;
+            moving.push_back(&touched);
+            // A woken body joins an island of this step; anything else is kept apart.
+            if (!btRigidBody::upcast(&touched)) movingFixed.push_back(&touched);
         }
     }
 }
@@ -412,7 +432,11 @@ void DynamicsWorld::Finish(btRigidBody& body, btScalar timeStep) {
     }
     UpdateActivation(body, timeStep);
     body.clearForces();
-    if (body.isActive()) awake.push_back(&body);
+    const bool active = body.isActive();
+    // Awake for the next step's start, noted while the body is at hand.
+    if (active && wakesNoted) AddCandidate(body);
+    if (finishListener) finishListener(finishOwner, body);
+    else if (active) awake.push_back(&body);
 }
 
 void DynamicsWorld::updateActivationState(btScalar timeStep) {
@@ -442,6 +466,7 @@ void DynamicsWorld::clearForces() {
     if (!(stepping && leanIslands)) btDiscreteDynamicsWorld::clearForces();
     stepping = false;
     leanIslands = false;
+    aabbsInWalk = false;
 }
 
 }  // namespace forge

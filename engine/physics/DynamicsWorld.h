@@ -15,13 +15,14 @@ class PairGraph;
 // thousands of bodies a step is bound by memory, not arithmetic: each walk brings every body
 // back into the cache, so walks are merged and walks that can do nothing skipped.
 //   - One walk over the objects per step: it applies kinematic velocities, gravity and the
-//     unconstrained motion to the awake bodies and notes every awake object. Everything after
-//     it (bounds, narrow phase, islands, solver, integration, sleeping, forces) visits only
-//     those objects, their pairs and the islands they are in: a resting pile costs nothing but
-//     that walk, woken as soon as something awake touches it or the engine wakes one of it.
+//     unconstrained motion to the awake bodies, updates their bounds in the broadphase and
+//     notes every awake object. Everything after it (narrow phase, islands, solver,
+//     integration, sleeping, forces) visits only those objects, their pairs and the islands
+//     they are in: a resting pile costs nothing but that walk, woken as soon as something
+//     awake touches it or the engine wakes one of it.
 //   - No predictive contacts: no body is given a continuous-collision threshold.
-//   - No motion states: poses are read back from the bodies by the physics world, which asks
-//     for the bodies awake at the end of the step.
+//   - No motion states: poses are read back from the bodies by the physics world, which is
+//     handed each body as the step finishes it (or asks for the bodies awake at the end).
 // Finding an object's pairs without walking them all needs the broadphase's pair cache to be
 // a PairGraph; with another cache, or with constraints, actions or predictive manifolds in the
 // world, the step falls back to Bullet's own walks for what they touch.
@@ -57,9 +58,17 @@ public:
     void removeCollisionObject(btCollisionObject* object) override;
 
     // The moving bodies awake at the end of the last step; emptied by ForgetAwake before each
-    // step, so it never names a body removed since.
+    // step, so it never names a body removed since. With a finish listener, the bodies a lean
+    // step finishes go to it instead, awake or not, each as it is finished: its pose, velocity
+    // and activation are final for the step and the body is still in the cache, so what the
+    // owner reads back from it costs no walk of its own.
     const std::vector<btRigidBody*>& AwakeBodies() const { return awake; }
     void ForgetAwake() { awake.clear(); }
+    using FinishListener = void (*)(void* owner, btRigidBody& body);
+    void SetFinishListener(FinishListener listener, void* owner) {
+        finishListener = listener;
+        finishOwner = owner;
+    }
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
@@ -83,6 +92,8 @@ private:
     static constexpr size_t kBatchBodies = 128;
     bool Visited(const btCollisionObject& object) const { return object.getIslandTag() >= islandBase; }
     void Visit(btCollisionObject& object, btScalar timeStep);
+    // Notes an object awake at the walk; a dynamic body is one that islands will hold.
+    void Moving(btCollisionObject& object, bool dynamicBody);
     // The objects the next step starts from. Between steps an object's place in the list is
     // kept in its companion id as -3 - place (Bullet's solver uses companion ids only within a
     // step, and only values from -2 up), so adding is done once and removal is quick.
@@ -95,11 +106,13 @@ private:
     btScalar kinematicStep = 0;                // the step length saveKinematicState was called with
     bool stepping = false;                     // between the walk and the end of the step
     bool leanIslands = false;                  // this step's islands were built here
+    bool aabbsInWalk = false;                  // this step's bounds were updated by the walk
 
     bool wakesNoted = false;
     std::vector<btCollisionObject*> candidates;
     std::vector<std::pair<int, btCollisionObject*>> startOrder;
     std::vector<btCollisionObject*> moving;    // objects awake at the walk, in the world's order
+    std::vector<btCollisionObject*> movingFixed;  // those of them that are not dynamic bodies
     std::vector<btBroadphasePair*> pairs;      // pairs to dispatch, in the cache's order
     std::vector<btCollisionObject*> members;   // the awake islands' objects, island by island
     std::vector<btRigidBody*> stepBodies;      // their rigid bodies
@@ -113,6 +126,8 @@ private:
     std::vector<btPersistentManifold*> batchManifolds;
     btManifoldArray pairManifolds;
     std::vector<btRigidBody*> awake;
+    FinishListener finishListener = nullptr;
+    void* finishOwner = nullptr;
     // Island tags at or above this were given in this step; they mark objects already visited.
     int islandBase = 0;
     int nextIsland = 0;

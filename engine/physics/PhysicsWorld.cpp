@@ -82,6 +82,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
     lean->SetWakesNoted(true);
+    lean->SetFinishListener(&PhysicsWorld::BodyFinished, this);
     dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
@@ -177,8 +178,9 @@ void PhysicsWorld::Register(Rigidbody& b) {
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
     if (b.writeStep == stepIndex) {  // noted for the coming step's write-back
-        EraseValue(toWrite, &b);
+        if (b.writeSlot >= 0) toWrite[static_cast<size_t>(b.writeSlot)].second = nullptr;
         b.writeStep = ~uint64_t(0);
+        b.writeSlot = -1;
     }
     if (b.inBullet) {
         if (!b.solids.empty()) WakeBodiesAround(*b.rb);
@@ -208,6 +210,8 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     auto index = static_cast<size_t>(b.listIndex);
     bodies[index] = bodies.back();
     bodies[index]->listIndex = b.listIndex;
+    if (bodies[index]->writeStep == stepIndex && bodies[index]->writeSlot >= 0)  // its place in the write-back order
+        toWrite[static_cast<size_t>(bodies[index]->writeSlot)].first = b.listIndex;
     bodies.pop_back();
     bodyWatch[index] = bodyWatch.back();
     bodyWatch.pop_back();
@@ -772,10 +776,7 @@ void PhysicsWorld::NoteStart(Rigidbody& b) {
     b.awakeBeforeStep = b.rb->isActive();
     if (b.awakeBeforeStep) NoteAwake(b);
     b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
-    if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) {
-        b.writeStep = stepIndex;
-        toWrite.push_back(&b);
-    }
+    if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) ListToWrite(b);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
@@ -835,30 +836,75 @@ void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
     }
 }
 
+void PhysicsWorld::ListToWrite(Rigidbody& b) {
+    b.writeStep = stepIndex;
+    b.writeSlot = static_cast<int>(toWrite.size());
+    toWrite.push_back({b.listIndex, &b});
+}
+
+void PhysicsWorld::WritePose(Rigidbody& b) {
+    const btTransform& t = b.rb->getWorldTransform();
+    Quaternion q = glm::normalize(bt::FromBt(t.getRotation()));
+    b.tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * b.centerOfMass, q);
+    BodyVersion(b) = b.tf->Version();
+}
+
+void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
+    // A body the step has just finished, still in the cache. One at the root of its hierarchy
+    // is written back now: where it goes depends on no other body's object, and a body below
+    // it is written after the step. The others wait for the write-back in registration order.
+    if (Kind(rb) != kBodyObject) return;
+    auto& physics = *static_cast<PhysicsWorld*>(self);
+    auto* b = static_cast<Rigidbody*>(rb.getUserPointer());
+    const bool listed = b->writeStep == physics.stepIndex;
+    if (rb.isActive()) {
+        if (b->awakeSlot < 0) {
+            b->awakeSlot = static_cast<int>(physics.awakeBodies.size());
+            physics.awakeBodies.push_back(b);
+        }
+    } else if (!listed) {
+        return;  // asleep through the step: it has not moved
+    }
+    if (b->kinematic || b->tf->parent()) {
+        if (!listed) physics.ListToWrite(*b);
+        return;
+    }
+    physics.WritePose(*b);
+    if (listed && b->writeSlot >= 0) physics.toWrite[static_cast<size_t>(b->writeSlot)].second = nullptr;
+    b->writeStep = physics.stepIndex;
+    b->writeSlot = -1;
+}
+
 void PhysicsWorld::WriteBack() {
     // Only bodies awake before or after the step can have moved: a resting pile costs nothing
-    // here. They are written in registration order, so a body under another body's object is
+    // here. What the step did not hand over as it finished its bodies (a step on Bullet's own
+    // walks) comes from the world's list of awake bodies; the world keeps them for its next
+    // start by itself, and here such a body only joins the sync's list of bodies that may be
+    // awake. They are written in registration order, so a body under another body's object is
     // placed after its parent as before.
     for (btRigidBody* rb : static_cast<DynamicsWorld&>(*dynamics).AwakeBodies()) {
         if (Kind(*rb) != kBodyObject) continue;
         auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
-        NoteAwake(*b);
-        if (b->writeStep == stepIndex) continue;
-        b->writeStep = stepIndex;
-        toWrite.push_back(b);
+        if (b->awakeSlot < 0) {
+            b->awakeSlot = static_cast<int>(awakeBodies.size());
+            awakeBodies.push_back(b);
+        }
+        if (b->writeStep != stepIndex) ListToWrite(*b);
     }
-    std::sort(toWrite.begin(), toWrite.end(),
-              [](const Rigidbody* x, const Rigidbody* y) { return x->listIndex < y->listIndex; });
+    // Sorted by the index taken when listed: sorting by reading each body's own would fetch
+    // bodies all over memory, many times over, and the list is most often in order already.
+    toWrite.erase(std::remove_if(toWrite.begin(), toWrite.end(), [](const WriteEntry& e) { return !e.second; }),
+                  toWrite.end());
+    auto byIndex = [](const WriteEntry& x, const WriteEntry& y) { return x.first < y.first; };
+    if (!std::is_sorted(toWrite.begin(), toWrite.end(), byIndex)) std::sort(toWrite.begin(), toWrite.end(), byIndex);
     const size_t n = toWrite.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) Warm(*toWrite[i + 8], 0);
-        if (i + 4 < n) Warm(*toWrite[i + 4], 1);
-        Rigidbody* b = toWrite[i];
+        if (i + 8 < n) Warm(*toWrite[i + 8].second, 0);
+        if (i + 4 < n) Warm(*toWrite[i + 4].second, 1);
+        Rigidbody* b = toWrite[i].second;
+        b->writeSlot = -1;
         if (!b->inBullet || b->kinematic || b->listIndex < 0) continue;
-        const btTransform& t = b->rb->getWorldTransform();
-        Quaternion q = glm::normalize(bt::FromBt(t.getRotation()));
-        b->tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * b->centerOfMass, q);
-        BodyVersion(*b) = b->tf->Version();
+        WritePose(*b);
     }
     toWrite.clear();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -146,6 +147,10 @@ private:
     void Wake(Collider& c);
     void Unwake(Collider& c);
     void SettleAwake();
+    // Told by the Bullet world of each body a step finished (see DynamicsWorld).
+    static void BodyFinished(void* self, btRigidBody& body);
+    void ListToWrite(Rigidbody& b);
+    void WritePose(Rigidbody& b);
     void WriteBack();
 
     World& world;
@@ -181,8 +186,10 @@ private:
     // Bodies that may be awake: awake after the last step, or woken since (each at its awakeSlot).
     std::vector<Rigidbody*> awakeBodies;
     // Bodies to write back after a step: awake before it (noted at the sync) or after it (told
-    // by Bullet), each once (by its writeStep), written in the order of `bodies`.
-    std::vector<Rigidbody*> toWrite;
+    // by Bullet), each once (by its writeStep), written in the order of `bodies`. Each is kept
+    // beside its index in `bodies`; one written already, or gone, is left without its body.
+    using WriteEntry = std::pair<int, Rigidbody*>;
+    std::vector<WriteEntry> toWrite;
     // Alone objects awake, each with the step it was last woken for; kept apart from the
     // colliders so settling them reads one small array.
     struct Awake {

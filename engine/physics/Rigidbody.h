@@ -140,7 +140,8 @@ private:
     bool awakeBeforeStep = false;
     bool listenersValid = false;
     bool retired = false;      // queued for destroy, alone or with its object: out of play for good
-    uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it
+    uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it (or that wrote it)
+    int writeSlot = -1;                 // its place in that list, if it is in it
     bool dirty = false;
     bool shapeDirty = true;
     bool solidsOnBody = false;  // every solid is on the body's own object: none moves inside it
