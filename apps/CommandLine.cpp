@@ -55,7 +55,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     std::optional<std::string> save;
     std::string frames, seconds, seed, atFrame, level;
 
-    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory)->type_name("DIR");
     app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")->type_name("FILE");
 
     CLI::App* play = app.add_subcommand(
@@ -63,7 +63,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     play->fallthrough();
     CLI::Option* sceneName = play->add_option("scene", run.scene, "scene name");
     // Also taken before the subcommand; named here too so that `play --help` shows them.
-    play->add_option("--content", content, "content folder")->check(CLI::ExistingDirectory);
+    play->add_option("--content", content, "content folder")->check(CLI::ExistingDirectory)->type_name("DIR");
     play->add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")
         ->type_name("FILE");
     for (CLI::App* target : {&app, play}) {
@@ -75,7 +75,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
             ->type_name("N");
         target->add_option("--record", run.recordPath, "write the input received to this file, frame by frame")
             ->type_name("FILE");
-        target->add_option("--replay", run.replayPath, "feed back a recorded input")->type_name("FILE");
+        target->add_option("--replay", run.replayPath, "feed back a recorded input, on a copy of the save")
+            ->type_name("FILE");
         target->add_flag("--log", run.log, "print the game's log lines");
         target->add_option("--screenshot", run.screenshotPath, "write a PNG of one frame (needs a window)")
             ->type_name("FILE");

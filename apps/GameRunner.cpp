@@ -1,5 +1,6 @@
 #include "apps/GameRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -158,8 +159,19 @@ std::string GameRunner::LoadInputs() {
         }
     }
     const std::string scenePath = ScenePath(options.scene);
-    if (!std::filesystem::exists(options.contentDir / scenePath))
-        return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")";
+    if (!std::filesystem::exists(options.contentDir / scenePath)) {
+        // A mistyped name is met with the names there are.
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(options.contentDir / "scenes", ec))
+            if (e.path().extension() == ".json" && !ScenePath(e.path().stem().string()).empty())
+                names.push_back(e.path().stem().string());
+        std::sort(names.begin(), names.end());
+        std::string known;
+        for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+        return "no scene '" + options.scene + "' in " + options.contentDir.string() + " (looked for " + scenePath + ")" +
+               (known.empty() ? "" : "; the scenes are " + known);
+    }
     scene = content->LoadScene(scenePath);
     if (!scene) return scene.error;
 

@@ -9,6 +9,8 @@
 #include "engine/data/Service.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIMainScript.h"
 
 namespace game {
 
@@ -31,12 +33,34 @@ void GiftScript::Awake() {
     if (AutoClose) Show(MainPrizeHolder, false);
 }
 
+void GiftScript::Listen(forge::Listeners<GiftScript>& on) {
+    on(GameManager::onStartTheGame, &GiftScript::ForgetMenu);
+    on(GameManager::onMainMenu, &GiftScript::ForgetMenu);
+}
+
+void GiftScript::PutMenuAway() {
+    for (UIMainScript* screen : world().FindObjectsOfType<UIMainScript>()) {
+        if (screen->type != UiType::MainMenu && screen->type != UiType::Tutorial) continue;
+        forge::GameObject* shown = screen->MainUI.Get();
+        if (!shown || !shown->activeSelf()) continue;
+        shown->SetActive(false);
+        putAway.emplace_back(*shown);
+    }
+}
+
+void GiftScript::BringMenuBack() {
+    for (const forge::Ref<forge::GameObject>& screen : putAway)
+        if (forge::GameObject* g = screen.Get()) g->SetActive(true);
+    putAway.clear();
+}
+
 void GiftScript::ShowGift(const forge::PrefabRef& Prize, const std::string& CallBackMessage,
                           const std::string& TitleText, float AdjustScale) {
     Show(Canv, false);
     Show(Prize_Light_Effect, false);
     if (forge::Animator* box = GiftBox.Get()) box->gameObject().SetActive(true);
     Show(MainPrizeHolder, true);
+    PutMenuAway();
     if (forge::Animator* box = GiftBox.Get()) box->SetTrigger("Play");
     StartRoutine(Opening(Prize, BoxAnimationTime, TitleText, AdjustScale));
     callBackMessage = CallBackMessage;
@@ -93,6 +117,7 @@ void GiftScript::Collect(bool Collected) {
 forge::Routine GiftScript::HideAfter(float seconds) {
     co_await forge::Wait(seconds);
     Show(MainPrizeHolder, false);
+    BringMenuBack();
 }
 
 FORGE_COMPONENT(GiftScript);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Slot.h"
@@ -13,7 +14,8 @@ namespace game {
 
 // The reward popup: a gift box opens, the prize appears in it with a light and confetti, and
 // the player's answer (taken or refused) goes back by message name to the components of the
-// popup's own object.
+// popup's own object. While it is open, the main menu's screens (title, tutorial hint, upgrade
+// button) are put away, so nothing of the menu is drawn over the prize or tapped behind it.
 class GiftScript : public forge::Component {
 public:
     static forge::Slot<GiftScript> init;
@@ -38,6 +40,7 @@ public:
     const std::string& CallBackMessage() const { return callBackMessage; }
 
     void Awake() override;
+    static void Listen(forge::Listeners<GiftScript>& on);
 
     template <class V>
     void Reflect(V& v) {
@@ -60,8 +63,13 @@ public:
 private:
     forge::Routine Opening(forge::PrefabRef Prize, float BoxTime, std::string TitleText, float AdjustScale);
     forge::Routine HideAfter(float seconds);
+    void PutMenuAway();
+    void BringMenuBack();
+    // The game moved on (play started, another main menu): the screens are the game's again.
+    void ForgetMenu() { putAway.clear(); }
 
     std::string callBackMessage;
+    std::vector<forge::Ref<forge::GameObject>> putAway;  // menu screens this popup hid
 };
 
 }  // namespace game

@@ -166,7 +166,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
     const std::string fifo = (dir / "fifo").string();
     std::vector<Case> cases = {
         {[](auto& o) { o.scene = "../secret"; }, "is not a scene name"},
-        {[](auto& o) { o.scene = "nosuch"; }, "no scene 'nosuch'"},
+        {[](auto& o) { o.scene = "nosuch"; }, "(looked for scenes/nosuch.json); the scenes are demo, "},
         {[&](auto& o) { o.replayPath = (dir / "broken.rec").string(); }, "not a tapforge-input recording"},
         {[&](auto& o) { o.replayPath = (dir / "other.rec").string(); }, "not a tapforge-input recording"},
         {[&](auto& o) { o.replayPath = (dir / "endless.rec").string(); }, "a run has at most 1099511627776 frames"},

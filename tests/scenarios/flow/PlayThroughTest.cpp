@@ -180,14 +180,22 @@ TEST_F(PlayThrough, TheRunnersGiftHoldsTheRunAndLeavesTheHudLevelInSight) {
     ASSERT_TRUE(canvas && canvas->ActiveInHierarchy()) << "the second level offers a gift";
     const forge::PixelRect band = canvas->transform().Find("TopBand")->gameObject().GetComponent<forge::ScreenRect>()->ScreenBounds();
 
-    // A press on the popup, off its buttons, is the popup's: the run waits for the answer.
-    TapAt(kGiftBand);
-    world->StepFrames(5);
-    EXPECT_FALSE(Gm().isPlaying);
-    EXPECT_FALSE(game::PlayerScript::init->startPlaying());
+    // The menu is put away while the popup asks: nothing of it shows over the prize.
+    EXPECT_FALSE(Shown("MainMenuScreen"));
+    EXPECT_FALSE(Shown("TutorialScreen"));
+    // A press on the popup, off its buttons, is the popup's: the run waits for the answer,
+    // on a band and between the bands, over the prize.
+    for (forge::Vector2 at : {kGiftBand, forge::Vector2{225, 440}}) {
+        TapAt(at);
+        world->StepFrames(5);
+        EXPECT_FALSE(Gm().isPlaying) << at.y;
+        EXPECT_FALSE(game::PlayerScript::init->startPlaying()) << at.y;
+    }
 
     TapAt(kNoThanks);
     world->StepFrames(40);
+    EXPECT_TRUE(Shown("MainMenuScreen")) << "the menu is back once the popup has closed";
+    EXPECT_TRUE(Shown("TutorialScreen"));
     TapAt(kTapToPlay);
     ASSERT_TRUE(Gm().isPlaying);
     ASSERT_TRUE(Shown("HudScreen"));

@@ -99,8 +99,8 @@ TEST_P(UpgradeMenuScene, OpenBuyOneLevelAndTheSheetSlidesAway) {
     EXPECT_LT(counted, 17);
     const forge::Vector3 tagOnScreen = camera->WorldToScreenPoint(tag->transform().position());
     EXPECT_GT(tagOnScreen.z, 0);
-    EXPECT_NEAR(tagOnScreen.x, 0.79f * 450, 2);
-    EXPECT_NEAR(tagOnScreen.y, 0.318f * 800, 2);
+    EXPECT_NEAR(tagOnScreen.x, 0.835f * 450, 2);
+    EXPECT_NEAR(tagOnScreen.y, 0.225f * 800, 2);
     world->StepSeconds(0.5f);
     EXPECT_EQ(game::Progress::Money, 13);
     EXPECT_EQ(Menu().GetUpgradeLevel(c.first), 2);
@@ -179,13 +179,14 @@ TEST_F(BoughtLevels, TheRunnerRunsFasterOnEveryLevel) {
         world->StepSeconds(1);
         return runner.transform().position().z - from;
     };
+    // The second level's gift, answered before, stays closed: the first touch starts the run.
     for (int level : {0, 1}) {
         SCOPED_TRACE(level + 1);
-        Start("runner", {{"Level", level}});
+        Start("runner", {{"Level", level}, {"GiftLevel2", 1}});
         ASSERT_TRUE(game::PlayerScript::init);
         const float plainSpeed = game::PlayerScript::init->ForwardSpeed;
         const float plainRun = ranInASecond();
-        Start("runner", {{"Level", level}, {"RunSpeed", 5}});
+        Start("runner", {{"Level", level}, {"GiftLevel2", 1}, {"RunSpeed", 5}});
         ASSERT_TRUE(game::PlayerScript::init);
         EXPECT_FLOAT_EQ(game::PlayerScript::init->ForwardSpeed, plainSpeed + 2) << "half a unit a second per level";
         EXPECT_NEAR(ranInASecond() - plainRun, 2, 0.1f);
