@@ -11,7 +11,7 @@
 //   RawFightFrame/n       the same scene's Bullet world stepped directly, plus a plain loop
 //                         moving the same transforms (the bullets in flight along their
 //                         forward for as many steps as the fight's shots last, then fired
-//                         again from where they started; every other transform, the
+//                         again from where they were fired; every other transform, the
 //                         soldiers that turn to shoot and the characters' bones among them,
 //                         set to the local poses the fight's own frames gave it), each moved
 //                         one handed to Bullet as the engine hands it over (RawPoses.h,
@@ -151,20 +151,30 @@ void FightFrame(benchmark::State& state) {
 }
 
 void RawFightFrame(benchmark::State& state) {
+    // What the fight's frames move, taken from another copy of the same moment: the bullets'
+    // flight is watched on this one, up to where the baseline starts.
+    std::unique_ptr<benchraw::RawMoves> moves;
+    {
+        auto probe = Fight(static_cast<int>(state.range(0)));
+        benchraw::ShotLifeSteps(*probe, 50);
+        std::vector<forge::Transform*> everyBullet;
+        for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet")) everyBullet.push_back(&b->transform());
+        moves = std::make_unique<benchraw::RawMoves>(*probe, 60, everyBullet);
+    }
     auto world = Fight(static_cast<int>(state.range(0)));
-    const int life = benchraw::ShotLifeSteps(*world, 50);
-    std::vector<forge::Transform*> everyBullet, bullets, everything;
-    for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet")) everyBullet.push_back(&b->transform());
-    benchraw::RawMoves moves(*world, 60, everyBullet);
+    benchraw::ShotStarts starts;
+    const int life = benchraw::ShotLifeSteps(*world, 50, &starts);
+    moves->Bind(*world);
+    std::vector<forge::Transform*> bullets, everything;
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
     for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet"))
         if (b->activeSelf()) bullets.push_back(&b->transform());
     for (const auto& o : world->Objects()) everything.push_back(&o->transform());
     benchraw::RawPoses poses(bullet, everything);
-    benchraw::RawShots shots(bullets, life);
+    benchraw::RawShots shots(bullets, life, &starts);
     for (auto _ : state) {
         shots.Step(poses, 50 * kStep);
-        moves.Step();
+        moves->Step();
         poses.Sync();
         bullet.stepSimulation(kStep, 0, kStep);
         benchmark::ClobberMemory();
@@ -172,8 +182,9 @@ void RawFightFrame(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["posed"] = static_cast<double>(poses.size());
     state.counters["shot_steps"] = life;
-    state.counters["moved"] = moves.PerFrame();
-    state.counters["bones"] = moves.BonesPerFrame();
+    state.counters["refired"] = static_cast<double>(shots.FromWhereFired());
+    state.counters["moved"] = moves->PerFrame();
+    state.counters["bones"] = moves->BonesPerFrame();
 }
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -6,10 +6,11 @@
 //   RawLevelFrame   the same scene at the same moment: its Bullet world stepped directly, plus
 //                   a plain loop moving the same transforms (bullets in flight along their
 //                   forward for as many steps as the level's shots last, then fired again
-//                   from where they started; every other transform, the commander, the
+//                   from where they were fired; every other transform, the commander, the
 //                   soldiers and the characters' bones among them, set to the local poses the
 //                   level's own frames gave it), each moved one handed to Bullet as the engine
-//                   hands it over (RawPoses.h, RawShots.h, RawMoves.h).
+//                   hands it over (RawPoses.h, RawShots.h, RawMoves.h), as many physics steps
+//                   a frame as the level ran in the same frames.
 //
 // Goal: LevelFrame / RawLevelFrame at most 1.5. The frame time is also printed against a
 // quarter of a 60 Hz frame (4.17 ms), the share a level may take on a phone.
@@ -41,6 +42,7 @@ namespace {
 
 const std::string kRecording = std::string(FORGE_CONTENT_DIR) + "/../tests/replays/squad/level3_win.rec";
 constexpr int kWindow = 30;  // frames timed around the busiest one
+constexpr int kLead = 60;    // frames watched before them, for where their bullets were fired
 constexpr double kQuarterFrameMs = 1000.0 / 60.0 / 4.0;
 
 // The level played from its main menu by the recorded win, stopped before frame `until`.
@@ -105,12 +107,30 @@ void LevelFrame(benchmark::State& state) {
 
 void RawLevelFrame(benchmark::State& state) {
     int life = 1;
+    float stepsPerFrame = 1;
+    benchraw::ShotStarts starts;
+    // The physics steps each timed frame of the level runs, replayed in the same pattern: a
+    // 60 Hz frame is not a physics step, and the level steps five times in six frames.
+    std::vector<uint64_t> stepsAt;
     {
         // Counted on a copy of the moment, so the baseline starts where the level frame does;
-        // frames of the level are not physics steps, so the count is taken over to steps.
-        auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2);
-        const float stepsPerFrame = probe->time().unscaledDeltaTime / probe->time().fixedDeltaTime;
-        life = std::max(1, static_cast<int>(std::lround(benchraw::ShotLifeSteps(*probe, kWindow) * stepsPerFrame)));
+        // frames of the level are not physics steps, so the count is taken over to steps. The
+        // copy is played from a second before, to see where the bullets in flight were fired.
+        auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2 - kLead);
+        double fired = 0, inFlight = 0;
+        benchraw::WatchShots(*probe, kLead, &starts, fired, inFlight);
+        fired = inFlight = 0;
+        const forge::PhysicsWorld& physics = probe->GetSystem<forge::PhysicsWorld>();
+        for (int i = 0; i < kWindow; ++i) {
+            const uint64_t before = physics.StepCount();
+            benchraw::WatchShots(*probe, 1, nullptr, fired, inFlight);
+            stepsAt.push_back(physics.StepCount() - before);
+        }
+        uint64_t steps = 0;
+        for (uint64_t n : stepsAt) steps += n;
+        stepsPerFrame = static_cast<float>(steps) / static_cast<float>(kWindow);
+        const double lifeFrames = fired > 0 ? std::max(1.0, std::round(inFlight / fired)) : 1.0;
+        life = std::max(1, static_cast<int>(std::lround(lifeFrames * stepsPerFrame)));
     }
     // What the timed frames move, taken from another copy of the same moment.
     std::unique_ptr<benchraw::RawMoves> moves;
@@ -126,17 +146,22 @@ void RawLevelFrame(benchmark::State& state) {
     std::vector<forge::Transform*> everything;
     for (const auto& o : world->Objects()) everything.push_back(&o->transform());
     benchraw::RawPoses poses(bullet, everything);
-    benchraw::RawShots shots(bullets, life);
+    benchraw::RawShots shots(bullets, life, &starts, stepsPerFrame);
+    size_t frame = 0;
     for (auto _ : state) {
-        shots.Step(poses, 50 * step);
         moves->Step();
-        poses.Sync();
-        bullet.stepSimulation(step, 0, step);
+        for (uint64_t k = stepsAt[frame++ % stepsAt.size()]; k > 0; --k) {
+            shots.Step(poses, 50 * step);
+            poses.Sync();
+            bullet.stepSimulation(step, 0, step);
+        }
         benchmark::ClobberMemory();
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["soldiers"] = static_cast<double>(ActiveSoldiers(*world).size());
     state.counters["shot_steps"] = life;
+    state.counters["refired"] = static_cast<double>(shots.FromWhereFired());
+    state.counters["steps_per_frame"] = stepsPerFrame;
     state.counters["moved"] = moves->PerFrame();
     state.counters["bones"] = moves->BonesPerFrame();
 }

@@ -29,6 +29,13 @@ enum HookBits : uint32_t {
     kHookNeedsStart = kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
     // Hooks with a per-hook list of the World's: a class with none never joins or leaves one.
     kHookListed = kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
+    // Each contact hook on its own: physics queues a stay only for a pair someone hears stay.
+    kHookTriggerEnter = 1u << 5,
+    kHookTriggerStay = 1u << 6,
+    kHookTriggerExit = 1u << 7,
+    kHookCollisionEnter = 1u << 8,
+    kHookCollisionStay = 1u << 9,
+    kHookCollisionExit = 1u << 10,
 };
 enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
 

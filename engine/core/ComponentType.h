@@ -80,13 +80,13 @@ constexpr uint32_t HooksOf() {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= 1u << 2;
     using ContactHook = void (Component::*)(Collider&);
     using CollisionHook = void (Component::*)(Collision&);
-    if (!std::is_same_v<decltype(&T::OnTriggerEnter), ContactHook> ||
-        !std::is_same_v<decltype(&T::OnTriggerStay), ContactHook> ||
-        !std::is_same_v<decltype(&T::OnTriggerExit), ContactHook> ||
-        !std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ||
-        !std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> ||
-        !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
-        h |= 1u << 3;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), ContactHook>) h |= 1u << 5;
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), ContactHook>) h |= 1u << 6;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), ContactHook>) h |= 1u << 7;
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>) h |= 1u << 8;
+    if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>) h |= 1u << 9;
+    if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>) h |= 1u << 10;
+    if (h & (0x3fu << 5)) h |= 1u << 3;
     if (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= 1u << 4;
     return h;
 }

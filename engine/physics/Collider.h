@@ -93,8 +93,10 @@ private:
     bool ignoresBody = false; // its alone object skips its own body's compound
     bool listenersValid = false;
     bool retired = false;      // queued for destroy, alone or with its object: out of play for good
-    bool quiet = false;        // no component hears its contacts, as of quietEpoch
-    uint32_t quietEpoch = 0;
+    // The contact hooks (HookBits) that the components hearing its contacts override, as of
+    // heardEpoch; none means nobody hears it.
+    uint32_t heardHooks = 0;
+    uint32_t heardEpoch = 0;
 };
 
 }  // namespace forge

@@ -7,6 +7,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -215,6 +216,7 @@ void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPair
     // as it is, so the list is left alone.
     if (found.empty() && !dispatcher.AnyReleased() && !dispatcher.AnyAwake() && !touched && noisy == 0) return;
     bySecondValid = false;
+    walksOfActive = 0;
     touched = false;
     noisy = 0;
     // The pairs kept are written back into `active` over the ones read (a step without a new
@@ -242,7 +244,7 @@ void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPair
             building = true;
         }
         const Pair& made = next.emplace_back(Pair{f.ka, f.kb, f.a, f.b, f.oa, f.ob, Number(*f.oa), Number(*f.ob),
-                                                  listenerEpoch, f.trigger, !f.trigger && Quiet(*f.a) && Quiet(*f.b),
+                                                  listenerEpoch, f.trigger, StayUnheard(*f.a, *f.b, f.trigger),
                                                   false, false, false});
         if (!made.quiet) ++noisy;
         ++f.a->contactCount;
@@ -297,7 +299,7 @@ void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPair
                 kept.na = Number(*f.oa);
                 kept.nb = Number(*f.ob);
                 kept.epoch = listenerEpoch;
-                kept.quiet = !f.trigger && Quiet(*f.a) && Quiet(*f.b);
+                kept.quiet = StayUnheard(*f.a, *f.b, f.trigger);
                 // A stay nobody hears is not queued at all.
                 if (!kept.quiet) ++noisy;
                 if (!kept.quiet)
@@ -340,7 +342,7 @@ bool ContactTracker::Carry(Pair& p, const ContactDispatcher& dispatcher, btOverl
         p.ob = ob;
         p.na = Number(*oa);
         p.nb = Number(*ob);
-        p.quiet = !p.trigger && Quiet(*p.a) && Quiet(*p.b);
+        p.quiet = StayUnheard(*p.a, *p.b, p.trigger);
         p.epoch = listenerEpoch;
     }
     if (dispatcher.AwakeInStep(p.na) || dispatcher.AwakeInStep(p.nb)) return false;
@@ -463,10 +465,18 @@ void ContactTracker::ForEachPairOf(Collider& collider, F&& f) {
     // found by search, so a burst of bullets hiding in one step, or a big destroy, does not
     // walk every contact once per collider.
     const uint64_t key = collider.CreationIndex();
-    IndexBySecond();
-    auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
-                                   [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
-    for (; second != bySecond.end() && active[*second].kb == key; ++second) f(active[*second]);
+    if (!bySecondValid && walksOfActive < static_cast<size_t>(std::bit_width(active.size()))) {
+        // Sorting costs about as much as this many walks.
+        ++walksOfActive;
+        const size_t n = active.size();
+        for (size_t i = 0; i < n; ++i)
+            if (active[i].kb == key) f(active[i]);
+    } else {
+        IndexBySecond();
+        auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
+                                       [this](uint32_t i, uint64_t k) { return active[i].kb < k; });
+        for (; second != bySecond.end() && active[*second].kb == key; ++second) f(active[*second]);
+    }
     auto first = std::lower_bound(active.begin(), active.end(), key, [](const Pair& p, uint64_t k) { return p.ka < k; });
     for (; first != active.end() && first->ka == key; ++first) f(*first);
 }
@@ -474,7 +484,7 @@ void ContactTracker::ForEachPairOf(Collider& collider, F&& f) {
 void ContactTracker::PlacementChanged(Collider& collider) {
     // Whether it is heard may have changed with its body, and the Bullet object its pairs were
     // seen in may be gone: both are looked at again for its own pairs, and no other's.
-    collider.quietEpoch = 0;
+    collider.heardEpoch = 0;
     if (collider.contactCount == 0) return;
     ForEachPairOf(collider, [](Pair& p) { p.epoch = 0; });
     touched = true;
@@ -535,19 +545,24 @@ void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider
              leaving);
 }
 
-bool ContactTracker::Quiet(Collider& c) const {
-    if (c.quietEpoch != listenerEpoch) {
-        c.quiet = !Heard(c);
-        c.quietEpoch = listenerEpoch;
+uint32_t ContactTracker::HeardHooks(Collider& c) const {
+    if (c.heardEpoch != listenerEpoch) {
+        uint32_t hooks = 0;
+        GameObject& own = c.gameObject();
+        for (const Component* l : Listeners(own, c.listeners, c.listenersValid)) hooks |= l->Type().hooks;
+        Rigidbody* b = c.attachedRigidbody();
+        if (b && &b->gameObject() != &own)
+            for (const Component* l : Listeners(b->gameObject(), b->listeners, b->listenersValid)) hooks |= l->Type().hooks;
+        c.heardHooks = hooks & (kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter |
+                                kHookCollisionStay | kHookCollisionExit);
+        c.heardEpoch = listenerEpoch;
     }
-    return c.quiet;
+    return c.heardHooks;
 }
 
-bool ContactTracker::Heard(Collider& c) {
-    GameObject& own = c.gameObject();
-    if (!Listeners(own, c.listeners, c.listenersValid).empty()) return true;
-    Rigidbody* b = c.attachedRigidbody();
-    return b && &b->gameObject() != &own && !Listeners(b->gameObject(), b->listeners, b->listenersValid).empty();
+bool ContactTracker::StayUnheard(Collider& a, Collider& b, bool trigger) const {
+    const uint32_t stay = trigger ? kHookTriggerStay : kHookCollisionStay;
+    return ((HeardHooks(a) | HeardHooks(b)) & stay) == 0;
 }
 
 const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std::vector<Component*>& cache,

@@ -83,7 +83,7 @@ private:
         uint32_t na, nb;  // their numbers (ObjectKind.h)
         uint32_t epoch;
         bool trigger;
-        bool quiet;  // solid and nobody hears it, as of `epoch`
+        bool quiet;  // nobody hears its stay, as of `epoch`: none is queued
         bool enteredA, enteredB;  // enter delivered to that side
         bool dead;
     };
@@ -128,11 +128,14 @@ private:
     // The enabled-or-not components of an object that override a contact hook.
     static void Warm(const Collider* c, int stage);
     static const std::vector<Component*>& Listeners(GameObject& object, std::vector<Component*>& cache, bool& valid);
-    // Whether any component (enabled or not) of the collider's object or its body's hears
-    // contacts.
-    static bool Heard(Collider& c);
-    // Heard, remembered until the listeners next change.
-    bool Quiet(Collider& c) const;
+    // The contact hooks overridden by the components (enabled or not) of the collider's
+    // object and of its body's, remembered until the listeners next change.
+    uint32_t HeardHooks(Collider& c) const;
+    // Nobody hears the collider's contacts.
+    bool Quiet(Collider& c) const { return HeardHooks(c) == 0; }
+    // Nobody on either side hears the stay of a pair of this kind: it is tracked for its enter
+    // and exit, and no stay is queued for it.
+    bool StayUnheard(Collider& a, Collider& b, bool trigger) const;
     void FillCollision(Collision& c, Collider& self, Collider& other, const Event* event, bool selfIsA) const;
 
     const btCollisionObject* objects[2] = {nullptr, nullptr};  // of the manifold being read
@@ -143,8 +146,12 @@ private:
     std::vector<Pair> next;
     std::vector<Event> events;
     // Indices into `active` sorted by the second collider, valid until `active` next changes.
+    // It is built only once a few look-ups have walked the whole list since that change: a
+    // step that hides a handful of bullets walks the list for each, a burst or a big destroy
+    // sorts it once.
     std::vector<uint32_t> bySecond;
     bool bySecondValid = false;
+    size_t walksOfActive = 0;
     std::vector<Ended> ended;
     // Scratch of ReadPoints.
     std::vector<Found> lateFound;

@@ -161,21 +161,32 @@ void CharacterRig::Pose(float dt) {
     }
     // A rig that has come to rest (standing, lying or in the T pose, with no step, fall or hop
     // under way) stays so while its Animator changes nothing: it does not read a parameter.
-    if (a && resting && a->Layout() == seenLayout && a->Revision() == seenRevision) return;
+    const bool unchanged = a && a->Layout() == seenLayout && a->Revision() == seenRevision;
+    if (unchanged && resting) return;
     float x = 0, y = 0, speed = 0;
     bool isDead = false, isT = false;
     if (a) {
         dt *= std::max(a->speed, 0.0f);
-        const auto& id = parameterIds.For(*a);
-        x = a->FloatAt(id[kXDirection]);
-        y = a->FloatAt(id[kYDirection]);
-        // hypot of two zeros is zero; a standing squad is spared the call.
-        speed = std::max(a->FloatAt(id[kSpeed]), x != 0 || y != 0 ? std::hypot(x, y) : 0.0f);
-        isDead = a->BoolAt(id[kDead]);
-        isT = a->BoolAt(id[kTpos]);
-        if (a->ConsumeTriggerAt(id[kJump])) hop = kHopSeconds;
-        seenLayout = a->Layout();
-        seenRevision = a->Revision();
+        // The parameters are read only when the Animator changed since the last frame: a squad
+        // walking on in one direction reads the numbers it read before, without touching the
+        // Animator's list. A jump trigger set since then has moved the Revision too.
+        if (!unchanged) {
+            const auto& id = parameterIds.For(*a);
+            read.x = a->FloatAt(id[kXDirection]);
+            read.y = a->FloatAt(id[kYDirection]);
+            // hypot of two zeros is zero; a standing squad is spared the call.
+            read.speed = std::max(a->FloatAt(id[kSpeed]), read.x != 0 || read.y != 0 ? std::hypot(read.x, read.y) : 0.0f);
+            read.dead = a->BoolAt(id[kDead]);
+            read.tpose = a->BoolAt(id[kTpos]);
+            if (a->ConsumeTriggerAt(id[kJump])) hop = kHopSeconds;
+            seenLayout = a->Layout();
+            seenRevision = a->Revision();
+        }
+        x = read.x;
+        y = read.y;
+        speed = read.speed;
+        isDead = read.dead;
+        isT = read.tpose;
     }
 
     // Ease between poses so that starting, stopping and falling never snap.

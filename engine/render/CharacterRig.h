@@ -97,11 +97,17 @@ private:
     // rig's fields are visited, so the next pose sets the bones again.
     RigPoseCache::Key posedKey;
     bool posed = false;
-    // Whether the last pose came to rest, and the Animator's stamps its parameters were read
-    // under: while both stamps hold, a resting rig has nothing to do.
-    bool resting = false;
+    // The Animator's stamps the parameters were last read under, and what was read: while both
+    // stamps hold the values are the same, and a rig whose last pose came to rest has nothing
+    // to do.
     uint64_t seenLayout = 0;
     uint32_t seenRevision = 0;
+    struct Read {
+        float x = 0, y = 0;  // "X Direction", "Y Direction"
+        float speed = 0;     // "Speed", or the directions' length when larger
+        bool dead = false, tpose = false;
+    } read;
+    bool resting = false;
 };
 
 }  // namespace forge

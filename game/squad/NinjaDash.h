@@ -11,7 +11,8 @@ namespace game {
 //
 // Every soldier of both squads carries one and almost none ever dashes, so it switches itself
 // off once it finds no dash to show and stands the body back at rest. Whoever sets the trigger
-// wakes it with Wake(); it shows the dash from the next LateUpdate on, as it always did.
+// wakes it with Wake() (an event list that sets "Ninja" calls Wake too); it shows the dash from
+// the next LateUpdate on, as it always did.
 class NinjaDash : public forge::Component {
 public:
     forge::Ref<forge::Animator> Anim;
@@ -32,6 +33,7 @@ public:
         v("Body", Body);
         v("DashSeconds", DashSeconds);
         v("LeanDegrees", LeanDegrees);
+        v.Method("Wake", &NinjaDash::Wake);
     }
 
 private:

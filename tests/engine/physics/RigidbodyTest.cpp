@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -151,6 +152,80 @@ TEST(Sleep, ABodyAsleepOnAColliderThatLeavesWakesAndFalls) {
     world.StepFrames(25);
     EXPECT_LT(crate.transform().position().y, -0.5f);
 }
+
+// A step walks only the bodies it was told may be awake, so every way of waking a body must
+// tell it: one woken behind its back is left unsimulated, hanging where it fell asleep. Each
+// case wakes a body put to sleep in mid-air, which falls from then on only if it is stepped.
+struct Sleeper {
+    World world{StepFrames()};
+    GameObject* ball = nullptr;
+    Rigidbody* rb = nullptr;
+    GameObject* spare = nullptr;      // a child of the ball with a collider, switched off
+    GameObject* pusher = nullptr;     // a collider without a body, moved by hand
+    GameObject* kinematic = nullptr;  // a kinematic body, moved by hand
+    Sleeper() {
+        ball = &Ball(world, "Ball", {0, 5, 0});
+        rb = ball->GetComponent<Rigidbody>();
+        spare = &world.CreateGameObject("Spare");
+        spare->transform().SetParent(&ball->transform(), false);
+        spare->transform().SetLocalPosition({0, 0, 0.4f});
+        spare->AddComponent<BoxCollider>().SetSize({0.3f, 0.3f, 0.3f});
+        spare->SetActive(false);
+        pusher = &world.CreateGameObject("Pusher");
+        pusher->transform().SetPosition({5, 5, 0});
+        pusher->AddComponent<BoxCollider>();
+        kinematic = &Ball(world, "Kinematic", {-5, 5, 0});
+        kinematic->GetComponent<Rigidbody>()->SetIsKinematic(true);
+        world.StepFrames(2);
+        rb->Sleep();
+        world.StepFrames(5);
+    }
+};
+
+struct WakeCase {
+    const char* name;
+    std::function<void(Sleeper&)> wake;
+    int frames;  // to step after the wake
+    friend void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SleeperWoken : public ::testing::TestWithParam<WakeCase> {};
+
+TEST_P(SleeperWoken, IsSteppedAndFalls) {
+    Sleeper s;
+    ASSERT_TRUE(s.rb->IsSleeping());
+    ASSERT_NEAR(s.ball->transform().position().y, 5.0f, 0.05f) << "a sleeping body hangs where it fell asleep";
+    GetParam().wake(s);
+    const float from = s.ball->transform().position().y;
+    s.world.StepFrames(GetParam().frames);
+    EXPECT_FALSE(s.rb->IsSleeping());
+    EXPECT_LT(s.ball->transform().position().y, from - 0.2f) << "woken, but not stepped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakes, SleeperWoken,
+    ::testing::Values(
+        WakeCase{"VelocitySet", [](Sleeper& s) { s.rb->SetVelocity({1, 0, 0}); }, 15},
+        WakeCase{"AngularVelocitySet", [](Sleeper& s) { s.rb->SetAngularVelocity({0, 2, 0}); }, 15},
+        WakeCase{"Impulse", [](Sleeper& s) { s.rb->AddForce({1, 0, 0}, ForceMode::Impulse); }, 15},
+        WakeCase{"WakeUp", [](Sleeper& s) { s.rb->WakeUp(); }, 15},
+        WakeCase{"ColliderEnabledOnIt", [](Sleeper& s) { s.spare->SetActive(true); }, 15},
+        WakeCase{"ColliderAddedToIt", [](Sleeper& s) { s.ball->AddComponent<BoxCollider>(); }, 15},
+        WakeCase{"ItsShapeResized", [](Sleeper& s) { s.ball->GetComponent<SphereCollider>()->SetRadius(0.6f); }, 15},
+        WakeCase{"MovedByHand", [](Sleeper& s) { s.ball->transform().SetPosition({0, 6, 0}); }, 15},
+        WakeCase{"MadeKinematicAndBack",
+                 [](Sleeper& s) {
+                     s.rb->SetIsKinematic(true);
+                     s.world.StepFrames(1);
+                     s.rb->SetIsKinematic(false);
+                 },
+                 15},
+        WakeCase{"GravityChanged", [](Sleeper& s) { s.world.GetSystem<PhysicsWorld>().SetGravity({0, -12, 0}); }, 15},
+        WakeCase{"TouchedByAColliderMovedByHand", [](Sleeper& s) { s.pusher->transform().SetPosition({0.9f, 5, 0}); }, 15},
+        WakeCase{"TouchedByAKinematicBodyMovedByHand",
+                 [](Sleeper& s) { s.kinematic->transform().SetPosition({-0.9f, 5, 0}); }, 15},
+        WakeCase{"HitByAFallingBody", [](Sleeper& s) { Ball(s.world, "Dropped", {0, 6.5f, 0}); }, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Contacts of bodies asleep are carried from step to step without Bullet looking at them again;
 // what a listener hears must not change when they fall asleep.
