@@ -11,13 +11,15 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/ObjectKind.h"
 
 namespace benchraw {
 
 class RawPoses {
 public:
-    RawPoses(btDiscreteDynamicsWorld& world, const std::vector<forge::Transform*>& movers) : world(world) {
+    RawPoses(btDiscreteDynamicsWorld& world, const std::vector<forge::Transform*>& movers)
+        : world(world), lean(dynamic_cast<forge::DynamicsWorld*>(&world)) {
         const std::unordered_set<const forge::Transform*> wanted(movers.begin(), movers.end());
         btCollisionObjectArray& objects = world.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
@@ -47,7 +49,9 @@ public:
     }
 
     // Poses every object whose transform changed since the last call and wakes it for the
-    // step; the others sleep, so Bullet skips their bounds, as the engine lets them.
+    // step; the others sleep, so Bullet skips their bounds, as the engine lets them. The
+    // engine's world steps only the objects it is told were woken: each wake is told, as the
+    // engine tells it, or the woken object would not be stepped at all.
     void Sync() {
         for (Entry& e : entries) {
             const uint32_t version = e.tf->Version();
@@ -60,6 +64,7 @@ public:
             const forge::Vector3 p = e.tf->position() + q * (e.center * e.tf->lossyScale());
             e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
             e.object->forceActivationState(ACTIVE_TAG);
+            if (lean) lean->NoteWoken(*e.object);
         }
     }
 
@@ -73,6 +78,7 @@ private:
         uint32_t version;
     };
     btDiscreteDynamicsWorld& world;
+    forge::DynamicsWorld* lean;
     std::vector<Entry> entries;
     std::unordered_map<const forge::Transform*, std::vector<size_t>> byTransform;
 };

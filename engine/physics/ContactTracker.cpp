@@ -439,6 +439,7 @@ void ContactTracker::Dispatch() {
                 Deliver(Phase::Stay, e.trigger, *b, *a, &e, false, false);
                 break;
             case Phase::Exit:
+                if (!ExitHeard(*a, *b, e.trigger)) break;
                 Deliver(Phase::Exit, e.trigger, *a, *b, nullptr, true, false);
                 Deliver(Phase::Exit, e.trigger, *b, *a, nullptr, false, false);
                 break;
@@ -465,12 +466,16 @@ void ContactTracker::ForEachPairOf(Collider& collider, F&& f) {
     // found by search, so a burst of bullets hiding in one step, or a big destroy, does not
     // walk every contact once per collider.
     const uint64_t key = collider.CreationIndex();
-    if (!bySecondValid && walksOfActive < static_cast<size_t>(std::bit_width(active.size()))) {
-        // Sorting costs about as much as this many walks.
-        ++walksOfActive;
+    if (!bySecondValid && walksOfActive < 4 * static_cast<size_t>(std::bit_width(active.size()))) {
+        // A walk reads the second keys alone, one after another: sorting the pairs costs
+        // about as much as this many walks.
         const size_t n = active.size();
+        if (walksOfActive++ == 0) {
+            secondKeys.resize(n);
+            for (size_t i = 0; i < n; ++i) secondKeys[i] = active[i].kb;
+        }
         for (size_t i = 0; i < n; ++i)
-            if (active[i].kb == key) f(active[i]);
+            if (secondKeys[i] == key) f(active[i]);
     } else {
         IndexBySecond();
         auto second = std::lower_bound(bySecond.begin(), bySecond.end(), key,
@@ -503,7 +508,8 @@ void ContactTracker::EndContactsOf(Collider& collider) {
         --p.a->contactCount;
         --p.b->contactCount;
         --activeCount;
-        if (p.enteredA || p.enteredB) ended.push_back(Ended{p.a, p.b, p.trigger, p.enteredA, p.enteredB});
+        if ((p.enteredA || p.enteredB) && ExitHeard(*p.a, *p.b, p.trigger))
+            ended.push_back(Ended{p.a, p.b, p.trigger, p.enteredA, p.enteredB});
     });
     for (size_t i = from; i < ended.size(); ++i) {
         const Ended e = ended[i];
@@ -563,6 +569,11 @@ uint32_t ContactTracker::HeardHooks(Collider& c) const {
 bool ContactTracker::StayUnheard(Collider& a, Collider& b, bool trigger) const {
     const uint32_t stay = trigger ? kHookTriggerStay : kHookCollisionStay;
     return ((HeardHooks(a) | HeardHooks(b)) & stay) == 0;
+}
+
+bool ContactTracker::ExitHeard(Collider& a, Collider& b, bool trigger) const {
+    const uint32_t exit = trigger ? kHookTriggerExit : kHookCollisionExit;
+    return ((HeardHooks(a) | HeardHooks(b)) & exit) != 0;
 }
 
 const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std::vector<Component*>& cache,

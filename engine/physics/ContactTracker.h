@@ -136,6 +136,10 @@ private:
     // Nobody on either side hears the stay of a pair of this kind: it is tracked for its enter
     // and exit, and no stay is queued for it.
     bool StayUnheard(Collider& a, Collider& b, bool trigger) const;
+    // Someone on either side hears the exit of a pair of this kind; an exit nobody hears is
+    // not delivered (the pair ends all the same). Asked when the exit is due, so a listener
+    // added by an earlier callback of the same step hears it.
+    bool ExitHeard(Collider& a, Collider& b, bool trigger) const;
     void FillCollision(Collision& c, Collider& self, Collider& other, const Event* event, bool selfIsA) const;
 
     const btCollisionObject* objects[2] = {nullptr, nullptr};  // of the manifold being read
@@ -146,12 +150,13 @@ private:
     std::vector<Pair> next;
     std::vector<Event> events;
     // Indices into `active` sorted by the second collider, valid until `active` next changes.
-    // It is built only once a few look-ups have walked the whole list since that change: a
-    // step that hides a handful of bullets walks the list for each, a burst or a big destroy
-    // sorts it once.
+    // It is built only once a few look-ups have walked the list's second keys since that
+    // change: a step that hides a handful of bullets walks them for each, a burst or a big
+    // destroy sorts the list once.
     std::vector<uint32_t> bySecond;
     bool bySecondValid = false;
     size_t walksOfActive = 0;
+    std::vector<uint64_t> secondKeys;  // of `active`, in its order, made by the first walk
     std::vector<Ended> ended;
     // Scratch of ReadPoints.
     std::vector<Found> lateFound;

@@ -178,7 +178,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
     if (b.writeStep == stepIndex) {  // noted for the coming step's write-back
-        if (b.writeSlot >= 0) toWrite[static_cast<size_t>(b.writeSlot)].second = nullptr;
+        if (b.writeSlot >= 0) toWrite[static_cast<size_t>(b.writeSlot)].body = nullptr;
         b.writeStep = ~uint64_t(0);
         b.writeSlot = -1;
     }
@@ -211,7 +211,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     bodies[index] = bodies.back();
     bodies[index]->listIndex = b.listIndex;
     if (bodies[index]->writeStep == stepIndex && bodies[index]->writeSlot >= 0)  // its place in the write-back order
-        toWrite[static_cast<size_t>(bodies[index]->writeSlot)].first = b.listIndex;
+        toWrite[static_cast<size_t>(bodies[index]->writeSlot)].index = b.listIndex;
     bodies.pop_back();
     bodyWatch[index] = bodyWatch.back();
     bodyWatch.pop_back();
@@ -716,7 +716,7 @@ void PhysicsWorld::SyncBodies() {
     for (size_t i = 0; i < awakeBodies.size();) {
         const size_t m = awakeBodies.size();
         if (i + 8 < m) Warm(*awakeBodies[i + 8], 0);
-        if (i + 4 < m) Warm(*awakeBodies[i + 4], 1);
+        if (i + 4 < m) Warm(*awakeBodies[i + 4], 2);
         Rigidbody* b = awakeBodies[i];
         if (b->dirty) {  // rebuilt, and noted, at the flush
             ++i;
@@ -755,8 +755,9 @@ void PhysicsWorld::Unnote(Rigidbody& b) {
 
 [[gnu::always_inline]] inline void PhysicsWorld::Warm(const Rigidbody& b, int stage) {
     if (stage == 0) {
+        // The lines a step uses, which follow the Component's own.
         const char* p = reinterpret_cast<const char*>(&b);
-        for (size_t line = 0; line < sizeof(Rigidbody); line += 64) __builtin_prefetch(p + line);
+        for (size_t line = 64; line < Rigidbody::kStepBytes; line += 64) __builtin_prefetch(p + line);
         return;
     }
     if (const btRigidBody* rb = b.rb.get()) {
@@ -765,7 +766,7 @@ void PhysicsWorld::Unnote(Rigidbody& b) {
         for (size_t line = 0; line < 320; line += 64) __builtin_prefetch(p + line);
         __builtin_prefetch(&rb->getLinearVelocity());
     }
-    if (const Transform* t = b.tf) {
+    if (const Transform* t = b.tf; stage == 1 && t) {
         const char* p = reinterpret_cast<const char*>(t);
         for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
     }
@@ -839,7 +840,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
 void PhysicsWorld::ListToWrite(Rigidbody& b) {
     b.writeStep = stepIndex;
     b.writeSlot = static_cast<int>(toWrite.size());
-    toWrite.push_back({b.listIndex, &b});
+    toWrite.push_back({b.listIndex, 0, &b});
 }
 
 void PhysicsWorld::WritePose(Rigidbody& b) {
@@ -849,10 +850,19 @@ void PhysicsWorld::WritePose(Rigidbody& b) {
     BodyVersion(b) = b.tf->Version();
 }
 
+int PhysicsWorld::BodiesAbove(const Rigidbody& b) const {
+    // Level objects hang under a few shared ancestors, which stay in the cache.
+    int count = 0;
+    for (const Transform* t = b.tf->parent(); t; t = t->parent())
+        if (const Rigidbody* above = t->gameObject().GetComponent<Rigidbody>(); above && above->physics == this) ++count;
+    return count;
+}
+
 void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
-    // A body the step has just finished, still in the cache. One at the root of its hierarchy
-    // is written back now: where it goes depends on no other body's object, and a body below
-    // it is written after the step. The others wait for the write-back in registration order.
+    // A body the step has just finished, still in the cache. One with no body above it is
+    // written back now: only bodies are moved by the write-back, so where it goes depends on
+    // nothing written after it, and a body below it is written after the step. The others
+    // wait for the write-back in registration order.
     if (Kind(rb) != kBodyObject) return;
     auto& physics = *static_cast<PhysicsWorld*>(self);
     auto* b = static_cast<Rigidbody*>(rb.getUserPointer());
@@ -865,12 +875,12 @@ void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
     } else if (!listed) {
         return;  // asleep through the step: it has not moved
     }
-    if (b->kinematic || b->tf->parent()) {
+    if (b->kinematic || physics.BodiesAbove(*b) > 0) {
         if (!listed) physics.ListToWrite(*b);
         return;
     }
     physics.WritePose(*b);
-    if (listed && b->writeSlot >= 0) physics.toWrite[static_cast<size_t>(b->writeSlot)].second = nullptr;
+    if (listed && b->writeSlot >= 0) physics.toWrite[static_cast<size_t>(b->writeSlot)].body = nullptr;
     b->writeStep = physics.stepIndex;
     b->writeSlot = -1;
 }
@@ -891,17 +901,21 @@ void PhysicsWorld::WriteBack() {
         }
         if (b->writeStep != stepIndex) ListToWrite(*b);
     }
-    // Sorted by the index taken when listed: sorting by reading each body's own would fetch
-    // bodies all over memory, many times over, and the list is most often in order already.
-    toWrite.erase(std::remove_if(toWrite.begin(), toWrite.end(), [](const WriteEntry& e) { return !e.second; }),
+    // A body goes after the bodies above it, and otherwise in registration order by the index
+    // taken when listed: sorting by reading each body's own would fetch bodies all over memory,
+    // many times over, and the list is most often in order already.
+    toWrite.erase(std::remove_if(toWrite.begin(), toWrite.end(), [](const WriteEntry& e) { return !e.body; }),
                   toWrite.end());
-    auto byIndex = [](const WriteEntry& x, const WriteEntry& y) { return x.first < y.first; };
-    if (!std::is_sorted(toWrite.begin(), toWrite.end(), byIndex)) std::sort(toWrite.begin(), toWrite.end(), byIndex);
+    for (WriteEntry& e : toWrite) e.depth = e.body->listIndex < 0 ? 0 : BodiesAbove(*e.body);
+    auto inOrder = [](const WriteEntry& x, const WriteEntry& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    };
+    if (!std::is_sorted(toWrite.begin(), toWrite.end(), inOrder)) std::sort(toWrite.begin(), toWrite.end(), inOrder);
     const size_t n = toWrite.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) Warm(*toWrite[i + 8].second, 0);
-        if (i + 4 < n) Warm(*toWrite[i + 4].second, 1);
-        Rigidbody* b = toWrite[i].second;
+        if (i + 8 < n) Warm(*toWrite[i + 8].body, 0);
+        if (i + 4 < n) Warm(*toWrite[i + 4].body, 1);
+        Rigidbody* b = toWrite[i].body;
         b->writeSlot = -1;
         if (!b->inBullet || b->kinematic || b->listIndex < 0) continue;
         WritePose(*b);

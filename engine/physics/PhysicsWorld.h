@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -140,7 +139,8 @@ private:
     uint32_t& BodyVersion(const Rigidbody& b);
     // What a body starts the step from: awake or not, and its velocity (for Collision).
     void NoteStart(Rigidbody& b);
-    // Asks for a body (stage 0), then its Bullet body and transform (stage 1), ahead of a walk.
+    // Asks for a body (stage 0), then its Bullet body and transform (stage 1) or its Bullet
+    // body alone (stage 2), ahead of a walk.
     static void Warm(const Rigidbody& b, int stage);
     // Wakes the dynamic bodies near a solid that is about to leave, so nothing sleeps on air.
     void WakeBodiesAround(const btCollisionObject& object);
@@ -149,6 +149,8 @@ private:
     void SettleAwake();
     // Told by the Bullet world of each body a step finished (see DynamicsWorld).
     static void BodyFinished(void* self, btRigidBody& body);
+    // How many objects up its parents carry a body of this world.
+    int BodiesAbove(const Rigidbody& b) const;
     void ListToWrite(Rigidbody& b);
     void WritePose(Rigidbody& b);
     void WriteBack();
@@ -186,9 +188,14 @@ private:
     // Bodies that may be awake: awake after the last step, or woken since (each at its awakeSlot).
     std::vector<Rigidbody*> awakeBodies;
     // Bodies to write back after a step: awake before it (noted at the sync) or after it (told
-    // by Bullet), each once (by its writeStep), written in the order of `bodies`. Each is kept
-    // beside its index in `bodies`; one written already, or gone, is left without its body.
-    using WriteEntry = std::pair<int, Rigidbody*>;
+    // by Bullet), each once (by its writeStep), written after the bodies above them and
+    // otherwise in the order of `bodies`. Each is kept beside its index in `bodies`; one
+    // written already, or gone, is left without its body.
+    struct WriteEntry {
+        int index;
+        int depth;  // bodies above it, found at the write-back
+        Rigidbody* body;
+    };
     std::vector<WriteEntry> toWrite;
     // Alone objects awake, each with the step it was last woken for; kept apart from the
     // colliders so settling them reads one small array.

@@ -108,18 +108,32 @@ private:
     // Wakes the Bullet body, which must exist.
     void Wake();
 
+    // What a step reads or writes of an awake body comes first, on the two cache lines after
+    // the Component's own: with thousands of bodies awake each walk over them fetches those
+    // lines and no others of the body.
+    // Bookkeeping of the physics world; valid while registered.
+    PhysicsWorld* physics = nullptr;
+    Transform* tf = nullptr;
+    std::unique_ptr<btRigidBody> rb;
+    uint64_t noteStep = ~uint64_t(0);   // step whose start it was last noted for
+    uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it (or that wrote it)
+    int listIndex = -1;
+    int awakeSlot = -1;  // in the world's list of bodies that may be awake
+    int writeSlot = -1;  // its place in the write-back list, if it is in it
+    bool kinematic = false;
+    bool inBullet = false;
+    bool awakeBeforeStep = false;
+    bool dirty = false;
+    Vector3 centerOfMass{0, 0, 0};    // in the body's frame (object position and rotation)
+    Vector3 velocityBeforeStep{0, 0, 0};
+
     float massValue = 1.0f;
     float dragValue = 0.0f;
     float angularDragValue = 0.05f;
     bool gravityOn = true;
-    bool kinematic = false;
     int constraintBits = 0;
 
-    // Bookkeeping of the physics world; valid while registered.
-    PhysicsWorld* physics = nullptr;
-    Transform* tf = nullptr;
     GameObject* owner = nullptr;
-    std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCollisionShape> bodyShape;  // compound of the solid colliders, or empty
     btCollisionShape* singleShape = nullptr;      // instead: the one solid collider's own shape
     // Shapes of children that left the compound; Bullet may still read them until the
@@ -128,23 +142,16 @@ private:
     std::vector<Collider*> solids;    // compound children, in child order
     std::vector<Collider*> attached;  // its triggers, as alone objects that follow it
     std::vector<Component*> listeners;  // components of its object that hear contacts
-    Vector3 centerOfMass{0, 0, 0};    // in the body's frame (object position and rotation)
     Vector3 storedVelocity{0, 0, 0};  // until the Bullet body exists
     Vector3 storedAngularVelocity{0, 0, 0};
-    Vector3 velocityBeforeStep{0, 0, 0};
-    int listIndex = -1;
-    int awakeSlot = -1;  // in the world's list of bodies that may be awake
-    uint64_t noteStep = ~uint64_t(0);  // step whose start it was last noted for
     int syncedLayer = -1;
-    bool inBullet = false;
-    bool awakeBeforeStep = false;
     bool listenersValid = false;
     bool retired = false;      // queued for destroy, alone or with its object: out of play for good
-    uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it (or that wrote it)
-    int writeSlot = -1;                 // its place in that list, if it is in it
-    bool dirty = false;
     bool shapeDirty = true;
     bool solidsOnBody = false;  // every solid is on the body's own object: none moves inside it
+
+    // The first byte after the lines a step touches (see above), for prefetching.
+    static constexpr size_t kStepBytes = 192;
 };
 
 }  // namespace forge

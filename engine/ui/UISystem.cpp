@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugLines.h"
 #include "engine/render/RenderSystem.h"
@@ -46,20 +47,38 @@ void UISystem::RemoveTextMesh(TextMesh& label) {
 }
 
 void UISystem::Prune() {
+    // A registration reads null only once its object has gone; with nothing gone since the last
+    // look there is nothing to drop (and every walk skips a null one anyway).
+    const uint64_t removals = ObjectTable::Get().Removals();
+    if (removals == prunedAtRemovals) return;
+    prunedAtRemovals = removals;
     std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; });
     std::erase_if(labels, [](const Ref<TextMesh>& l) { return !l; });
 }
 
 std::vector<Canvas*> UISystem::Canvases() const {
     std::vector<Canvas*> out;
+    CollectCanvases(out);
+    return out;
+}
+
+void UISystem::CollectCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const Ref<Canvas>& r : canvases)
         if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    const auto before = [](const Canvas* a, const Canvas* b) {
         bool aWorld = a->renderMode == CanvasMode::WorldSpace, bWorld = b->renderMode == CanvasMode::WorldSpace;
         if (aWorld != bWorld) return aWorld;
         return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    };
+    // A stable insertion sort: a scene has a handful of canvases, and unlike a stable sort of
+    // the library it needs no buffer of its own.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 std::vector<TextMesh*> UISystem::TextMeshes() const {
@@ -74,7 +93,9 @@ std::vector<TextMesh*> UISystem::TextMeshes() const {
 const std::vector<UIElement>& UISystem::Layout() {
     Prune();
     drawOrder.clear();
-    for (Canvas* c : Canvases()) c->Layout(&drawOrder);
+    // Into a list kept for it, so that the layout of a frame allocates nothing.
+    CollectCanvases(layoutCanvases);
+    for (size_t i = 0; i < layoutCanvases.size(); ++i) layoutCanvases[i]->Layout(&drawOrder);
     return drawOrder;
 }
 

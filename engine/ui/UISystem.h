@@ -76,6 +76,8 @@ public:
 
 private:
     void Prune();
+    // Canvases() into `out`, which keeps its room from frame to frame.
+    void CollectCanvases(std::vector<Canvas*>& out) const;
     void ScreenPass();
     // The developer lines of this frame, over the scene; only while the overlay is open.
     void DrawDebugLines(const PaintTarget& target);
@@ -84,6 +86,8 @@ private:
     std::vector<Ref<Canvas>> canvases;
     std::vector<Ref<TextMesh>> labels;
     std::vector<UIElement> drawOrder;
+    std::vector<Canvas*> layoutCanvases;
+    uint64_t prunedAtRemovals = ~uint64_t{0};
     PointerRouter pointer;
     UIPainter painter;
     DevOverlay overlay;

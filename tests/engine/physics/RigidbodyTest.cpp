@@ -388,6 +388,34 @@ TEST(HandMoves, TeleportingTheTransformMovesTheBodyAndKeepsItsVelocity) {
     EXPECT_NEAR(rb.velocity().y, v - g * dt, 1e-3f);
 }
 
+// A body on a child of another body's object is written back after that body, whichever was
+// made first, so it falls with it and not twice as fast: a chain of three bodies made from the
+// bottom up, at the root and under a plain level object alike.
+TEST(HandMoves, BodiesUnderOtherBodiesFallWithThemWhicheverCameFirst) {
+    for (bool underLevel : {false, true}) {
+        SCOPED_TRACE(underLevel ? "under a level object" : "at the root");
+        World world(StepFrames());
+        Transform* level = underLevel ? &world.CreateGameObject("Level").transform() : nullptr;
+        GameObject& top = world.CreateGameObject("Top", level);
+        top.transform().SetPosition({0, 100, 0});
+        GameObject& middle = world.CreateGameObject("Middle", &top.transform());
+        GameObject& bottom = world.CreateGameObject("Bottom", &middle.transform());
+        // Apart, so that they never touch.
+        middle.transform().SetLocalPosition({5, 0, 0});
+        bottom.transform().SetLocalPosition({5, 0, 0});
+        // The lowest body comes first in registration order.
+        for (GameObject* o : {&bottom, &middle, &top}) {
+            o->AddComponent<SphereCollider>();
+            o->AddComponent<Rigidbody>();
+        }
+        const int steps = 50;
+        world.StepFrames(steps);
+        const float fallen = 0.5f * g * dt * dt * steps * (steps + 1);
+        for (GameObject* o : {&top, &middle, &bottom}) EXPECT_NEAR(o->transform().position().y, 100 - fallen, 1e-2f) << o->name;
+        EXPECT_NEAR(bottom.transform().position().x, 10.0f, 1e-3f);
+    }
+}
+
 // A ball dropped on the floor: one enter, stays every step while it rests (no flicker), the
 // normal on the ball's side points up, and lifting it away ends the contact.
 TEST(CollisionContacts, ABallOnTheFloorEntersOnceStaysAndExits) {

@@ -336,6 +336,68 @@ TEST(LayerMatrix, IgnoredLayerPairsNeverTouchAndChangesApplyAtRunTime) {
 
 // ---- order and attribution --------------------------------------------------------------------
 
+// Components that each override one contact hook: the tracker queues a stay or an exit only
+// for pairs someone hears it on, so each must get exactly the calls of its own hook.
+std::vector<std::string>* hookJournal = nullptr;
+#define ONE_HOOK(Name, Hook, Arg, Other)                                                               \
+    class Name : public Component {                                                                  \
+    public:                                                                                          \
+        void Hook(Arg a) override { hookJournal->push_back(gameObject().name + " " #Hook " " + Other); } \
+    };
+ONE_HOOK(HearsTriggerEnter, OnTriggerEnter, Collider&, a.gameObject().name)
+ONE_HOOK(HearsTriggerStay, OnTriggerStay, Collider&, a.gameObject().name)
+ONE_HOOK(HearsTriggerExit, OnTriggerExit, Collider&, a.gameObject().name)
+ONE_HOOK(HearsCollisionEnter, OnCollisionEnter, Collision&, a.gameObject->name)
+ONE_HOOK(HearsCollisionStay, OnCollisionStay, Collision&, a.gameObject->name)
+ONE_HOOK(HearsCollisionExit, OnCollisionExit, Collision&, a.gameObject->name)
+#undef ONE_HOOK
+
+TEST(OneHookListeners, EachHearsItsOwnHookOnlyOnEitherSide) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    hookJournal = &journal;
+    GameObject& zone = world.CreateGameObject("Zone");
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    zone.AddComponent<HearsTriggerStay>();
+    GameObject& box = world.CreateGameObject("Box");
+    box.transform().SetPosition({0.5f, 0, 0});
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<HearsTriggerExit>();
+    GameObject& other = world.CreateGameObject("Other");
+    other.transform().SetPosition({-0.5f, 0, 0});
+    other.AddComponent<BoxCollider>();
+    other.AddComponent<HearsTriggerEnter>();
+    world.StepFrames(2);
+    box.transform().SetPosition({5, 0, 0});  // leaves by moving: the exit comes from the step
+    world.StepFrames(1);
+    other.SetActive(false);                  // leaves by switching off: the exit comes at once
+    box.transform().SetPosition({0.5f, 0, 0});
+    world.StepFrames(1);
+    box.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "Other OnTriggerEnter Zone", "Zone OnTriggerStay Box", "Zone OnTriggerStay Other",
+                           "Box OnTriggerExit Zone", "Zone OnTriggerStay Other", "Box OnTriggerExit Zone"}));
+
+    // A ball resting on the floor: its stays go to the floor's stay listener, the end of the
+    // contact to the ball's exit listener, and the ball's enter listener hears its landing.
+    journal.clear();
+    GameObject& floor = world.CreateGameObject("Floor");
+    floor.transform().SetPosition({20, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({4, 1, 4});
+    floor.AddComponent<HearsCollisionStay>();
+    GameObject& ball = world.CreateGameObject("Ball");
+    ball.transform().SetPosition({20, 0.5f, 0});
+    ball.AddComponent<SphereCollider>();
+    ball.AddComponent<Rigidbody>();
+    ball.AddComponent<HearsCollisionEnter>();
+    ball.AddComponent<HearsCollisionExit>();
+    world.StepFrames(3);
+    floor.SetActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Ball OnCollisionEnter Floor", "Floor OnCollisionStay Ball",
+                                                 "Floor OnCollisionStay Ball", "Ball OnCollisionExit Floor"}));
+    hookJournal = nullptr;
+}
+
 TEST(ContactOrder, CallsFollowTheCollidersCreationOrder) {
     World world(StepFrames());
     std::vector<std::string> journal;
