@@ -191,8 +191,26 @@ void ContactTracker::Merge() {
         return x.firstPoint < y.firstPoint;
     };
     // Bullet keeps its manifolds in a stable order from step to step, so the list often comes
-    // sorted already.
-    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
+    // sorted already. Otherwise small keys are sorted with their places, and the list put in
+    // their order: a key is two creation indices in one word, and its place, the order of
+    // reading, stands for the first point's (which only grows as the list is read).
+    if (!std::is_sorted(found.begin(), found.end(), before)) {
+        bool small = true;
+        for (const Found& f : found) small = small && (f.ka >> 32) == 0 && (f.kb >> 32) == 0;
+        if (small) {
+            order.clear();
+            for (size_t i = 0; i < found.size(); ++i)
+                order.push_back({found[i].ka << 32 | found[i].kb, static_cast<uint32_t>(i)});
+            std::sort(order.begin(), order.end(), [](const SortKey& x, const SortKey& y) {
+                return x.key != y.key ? x.key < y.key : x.place < y.place;
+            });
+            sorted.clear();
+            for (const SortKey& k : order) sorted.push_back(found[k.place]);
+            found.swap(sorted);
+        } else {
+            std::sort(found.begin(), found.end(), before);
+        }
+    }
     eventPoints.clear();
     size_t write = 0;
     for (size_t read = 0; read < found.size();) {
@@ -294,12 +312,17 @@ void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPair
             const Found& f = found[j++];
             if (p.trigger == f.trigger) {
                 Pair& kept = keep(p);
-                kept.oa = f.oa;
-                kept.ob = f.ob;
-                kept.na = Number(*f.oa);
-                kept.nb = Number(*f.ob);
-                kept.epoch = listenerEpoch;
-                kept.quiet = StayUnheard(*f.a, *f.b, f.trigger);
+                // Its objects and who hears it change only with a placement or the listeners,
+                // which move the pair's epoch on: seen again between the same objects, it keeps
+                // what it knew, and neither collider is read.
+                if (kept.epoch != listenerEpoch || kept.oa != f.oa || kept.ob != f.ob) {
+                    kept.oa = f.oa;
+                    kept.ob = f.ob;
+                    kept.na = Number(*f.oa);
+                    kept.nb = Number(*f.ob);
+                    kept.epoch = listenerEpoch;
+                    kept.quiet = StayUnheard(*f.a, *f.b, f.trigger);
+                }
                 // A stay nobody hears is not queued at all.
                 if (!kept.quiet) ++noisy;
                 if (!kept.quiet)

@@ -306,7 +306,8 @@ void PhysicsWorld::Flush() {
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     for (const GameObject* g = c.owner; g; g = g->Parent())
         for (const auto& component : g->Components())
-            if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->physics == this) return b;
+            if (detail::ComponentIs<Rigidbody>(*component))
+                if (auto* b = static_cast<Rigidbody*>(component.get()); b->physics == this) return b;
     return nullptr;
 }
 
