@@ -63,8 +63,35 @@ RenderSystem::~RenderSystem() {
         gl->ForgetContext();
 }
 
-void RenderSystem::Register(Renderer& r) { AddIndexed(renderers, r); }
-void RenderSystem::Unregister(Renderer& r) { RemoveIndexed(renderers, r); }
+void RenderSystem::Register(Renderer& r) {
+    if (r.registryIndex < 0) {
+        r.registryIndex = static_cast<int>(renderers.size());
+        renderers.push_back(&r);
+        drawable.push_back(0);
+    }
+    drawable[static_cast<size_t>(r.registryIndex)] = 1;
+}
+
+void RenderSystem::Unregister(Renderer& r) {
+    if (r.registryIndex >= 0) drawable[static_cast<size_t>(r.registryIndex)] = 0;
+}
+
+size_t RenderSystem::RendererCount() const { return static_cast<size_t>(std::count(drawable.begin(), drawable.end(), 1)); }
+
+void RenderSystem::Forget(Renderer& r) {
+    Unregister(r);
+    const int i = r.registryIndex;
+    if (i < 0 || i >= static_cast<int>(renderers.size())) return;
+    r.registryIndex = -1;
+    const size_t at = static_cast<size_t>(i);
+    if (at != renderers.size() - 1) {
+        renderers[at] = renderers.back();
+        drawable[at] = drawable.back();
+        renderers[at]->registryIndex = i;
+    }
+    renderers.pop_back();
+    drawable.pop_back();
+}
 void RenderSystem::Register(BlobShadow& s) { AddIndexed(shadows, s); }
 void RenderSystem::Unregister(BlobShadow& s) { RemoveIndexed(shadows, s); }
 void RenderSystem::Register(Light& l) { AddOnce(lights, l); }
@@ -111,8 +138,8 @@ void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
     // frames, and each Collect is short.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < renderers.size(); ++i) {
-        if (i + kAhead < renderers.size()) __builtin_prefetch(renderers[i + kAhead]);
-        if (renderers[i]->isActiveAndEnabled()) renderers[i]->Collect(view, out);
+        if (i + kAhead < renderers.size() && drawable[i + kAhead]) __builtin_prefetch(renderers[i + kAhead]);
+        if (drawable[i]) renderers[i]->Collect(view, out);
     }
     for (size_t i = 0; i < shadows.size(); ++i) {
         if (i + kAhead < shadows.size()) __builtin_prefetch(shadows[i + kAhead]);

@@ -63,10 +63,15 @@ public:
     SceneLighting Lighting() const;
     Camera* MainCamera() const;
     const std::vector<Ref<Camera>>& Cameras() const { return cameras; }
-    size_t RendererCount() const { return renderers.size(); }
+    // Renderers in play (enabled, on active objects).
+    size_t RendererCount() const;
 
+    // A renderer keeps its place in the list from its first enable to its end: switching it on
+    // and off (pooled copies, many a frame) flips its flag beside the list, and the frame's
+    // walk skips the parked ones without reading them.
     void Register(Renderer& r);
     void Unregister(Renderer& r);
+    void Forget(Renderer& r);
     void Register(Camera& c);
     void Unregister(Camera& c);
     void Register(BlobShadow& s);
@@ -87,7 +92,8 @@ private:
     void TakeScreenshots(int width, int height);
 
     World& world;
-    std::vector<Renderer*> renderers;  // enabled ones, each knowing its place
+    std::vector<Renderer*> renderers;  // every renderer enabled once and not yet gone, each knowing its place
+    std::vector<uint8_t> drawable;     // per entry of `renderers`: in play now
     std::vector<Ref<Camera>> cameras;  // in creation order
     std::vector<BlobShadow*> shadows;
     std::vector<Ref<Light>> lights;

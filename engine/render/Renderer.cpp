@@ -41,6 +41,10 @@ void Renderer::OnDisable() {
     if (!system) system = &world().GetSystem<RenderSystem>();
     system->Unregister(*this);
 }
+// The list entry goes with the renderer: a World frees its objects before its systems.
+Renderer::~Renderer() {
+    if (system) system->Forget(*this);
+}
 
 const Material& Renderer::CurrentMaterial() const {
     if (!materialAsset) sharedMaterial();

@@ -17,9 +17,20 @@ class RenderSystem;
 //    kept from then on; editing it changes only this renderer.
 // A renderer given no material makes a white one of its own when first asked. In data the
 // material is a material file: "material": "materials/squad_blue.json".
-// Renderers join the RenderSystem while enabled; headless worlds keep them all the same, so
-// materials, bounds and built geometry can be read without a display.
+// Renderers join the RenderSystem when first enabled and are drawn while enabled; headless
+// worlds keep them all the same, so materials, bounds and built geometry can be read without
+// a display.
 class Renderer : public Component {
+public:
+    // Place in the render system's list from the first enable on (-1 before), so pooled objects
+    // going in and out of play only flip their flag there. Declared first, with the system, so
+    // that switching a renderer reads the lines the switch reads anyway: the index sits on the
+    // component header's own line.
+    int registryIndex = -1;
+
+private:
+    RenderSystem* system = nullptr;  // of this renderer's World, found on first use
+
 public:
     Color color = Color::White();  // multiplied with the material's colour
 
@@ -35,12 +46,9 @@ public:
     // Appends this frame's draws for a camera.
     virtual void Collect(const ViewInfo& view, DrawList& out) const = 0;
 
+    ~Renderer() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    // Place in the render system's list while enabled (-1 otherwise), so pooled objects going
-    // in and out of play register in constant time.
-    int registryIndex = -1;
 
 protected:
     template <class V>
@@ -73,9 +81,6 @@ protected:
     // handle, so the renderer may edit the one it holds.
     mutable Asset<Material> materialAsset;
     bool ownsMaterial = false;
-
-private:
-    RenderSystem* system = nullptr;  // of this renderer's World, found on first use
 };
 
 }  // namespace forge

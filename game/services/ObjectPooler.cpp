@@ -144,9 +144,10 @@ void ObjectPooler::Place(forge::Transform& t, const forge::Vector3& position, co
         placedUnder = parent;
         placedUnderVersion = version;
         placedUnderInverse = glm::inverse(parent->localToWorldMatrix());
+        placedUnderInverseRotation = glm::inverse(parent->rotation());
     }
     t.SetLocalPosition(forge::Vector3(placedUnderInverse * forge::Vector4(position, 1.0f)));
-    t.SetLocalUnitRotation(glm::normalize(glm::inverse(parent->rotation()) * glm::normalize(rotation)));
+    t.SetLocalUnitRotation(glm::normalize(placedUnderInverseRotation * glm::normalize(rotation)));
 }
 
 forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position,

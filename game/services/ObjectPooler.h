@@ -106,6 +106,7 @@ private:
     forge::Ref<forge::Transform> placedUnder;
     uint32_t placedUnderVersion = 0;
     forge::Matrix4 placedUnderInverse{1.0f};
+    forge::Quaternion placedUnderInverseRotation{1, 0, 0, 0};
 };
 
 }  // namespace game

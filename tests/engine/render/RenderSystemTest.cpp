@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -62,6 +66,37 @@ TEST_F(Scene, DisabledOrInactiveOrDestroyedRenderersAreNotDrawn) {
     a.SetEnabled(true);
     system.BuildDrawList(camera, list);
     EXPECT_EQ(list.opaque.size(), 2u);
+}
+
+// Parked renderers keep their place in the system's list; one that goes moves the last entry
+// into its place. Whatever order they are parked, freed and switched back in, exactly the
+// renderers in play are drawn.
+TEST_F(Scene, RenderersParkedFreedAndSwitchedBackAreDrawnExactlyWhileInPlay) {
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 4; ++i) r.push_back(&Put<MeshRenderer>("R", {float(i), 0, 20}));
+    auto drawnXs = [&] {
+        system.BuildDrawList(camera, list);
+        std::vector<int> xs;
+        for (const DrawItem& item : list.opaque) xs.push_back(int(std::lround(item.model[3].x)));
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    };
+    r[1]->gameObject().SetActive(false);  // parked
+    r[3]->SetEnabled(false);              // parked, last in the list
+    world.Destroy(r[0]->gameObject());    // the last entry takes its place
+    world.Step();
+    EXPECT_EQ(drawnXs(), (std::vector<int>{2}));
+    EXPECT_EQ(system.RendererCount(), 1u);
+    r[3]->SetEnabled(true);
+    r[1]->gameObject().SetActive(true);
+    EXPECT_EQ(drawnXs(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(system.RendererCount(), 3u);
+    // Freed while parked: it leaves the list and nothing else moves out of play.
+    r[2]->gameObject().SetActive(false);
+    world.Destroy(r[2]->gameObject());
+    world.Step();
+    EXPECT_EQ(drawnXs(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(system.RendererCount(), 2u);
 }
 
 // Meshes wholly outside the view are left out of the draw list; anything that reaches into
