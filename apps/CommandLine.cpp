@@ -89,7 +89,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     // Also taken before the subcommand; named here too so that `prefs --help` shows it.
     prefs->add_option("--save", save, "the saved-values file to list")->type_name("FILE");
     CLI::App* check = app.add_subcommand("check", "validate level, prefab and scene files and print every problem");
-    check->add_option("files", command.files, "files or folders to check")->required();
+    check->add_option("files", command.files, "files or folders to check");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -138,7 +138,11 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
         run.level = static_cast<int>(n);
     }
     if (*prefs) command.kind = Command::Kind::Prefs;
-    if (*check) command.kind = Command::Kind::Check;
+    if (*check) {
+        if (command.files.empty())
+            return refuse("check", "name the level, prefab or scene files (or folders) to check, such as content/levels");
+        command.kind = Command::Kind::Check;
+    }
     return parsed;
 }
 

@@ -39,12 +39,25 @@ Matrix4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
 }  // namespace
 
 uint32_t Transform::UpdateWorld() const {
+    // Most reads find the node and every ancestor current: each clean, and each composed from
+    // the version its parent has now. One climb checks that without a call per level; the
+    // first node found changed sends the read down the recomposing path.
+    for (const Transform* t = this; !t->dirty;) {
+        const Transform* p = t->parentTransform;
+        if (!p) return version;
+        if (p->version != t->composedFrom) break;
+        t = p;
+    }
+    return Recompose();
+}
+
+uint32_t Transform::Recompose() const {
     // The world pose is current when the local pose has not changed and the parent's world
     // pose is the one it was composed from. Climbing first keeps the parent current, so a
     // read costs the node's depth, and each changed node is recomposed once however often
     // it is read.
     if (parentTransform) {
-        const uint32_t parentNow = parentTransform->UpdateWorld();
+        const uint32_t parentNow = parentTransform->Recompose();
         if (!dirty && parentNow == composedFrom) return version;
         worldMatrix = parentTransform->worldMatrix * LocalMatrix(localPos, localRot, localScl);
         worldRot = glm::normalize(parentTransform->worldRot * localRot);

@@ -102,6 +102,8 @@ private:
     void TellAncestorsReachChanged();
     // Brings the world pose up to date and returns its version.
     uint32_t UpdateWorld() const;
+    // The same by recomposing from the root down what changed.
+    uint32_t Recompose() const;
     void DetachFromParent();
 
     // Laid out by use, a cache line each after the Component's own: what a read checks and

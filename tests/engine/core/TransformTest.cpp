@@ -147,6 +147,9 @@ TEST(Transforms, CachedWorldPosesFollowEveryAncestorChange) {
         {"new parent moved", [&] { other.SetPosition({0, 50, 0}); }, {0, 50, 1}},
         {"back under mid, world pose kept", [&] { leaf.SetParent(&mid, true); }, {0, 50, 1}},
         {"old root moved again", [&] { root.SetPosition({0, 0, 0}); }, {-10, 50, 1}},
+        // The parent is brought up to date by another read first: the leaf is clean, and only
+        // the parent's version tells it that its pose is stale.
+        {"root moved, mid read before the leaf", [&] { root.SetPosition({0, 0, 10}), (void)mid.position(); }, {-10, 50, 11}},
         {"made a root", [&] { leaf.SetParent(nullptr, false); }, {-0.5f, 25, -5}},
     };
     for (const Step& step : steps) {

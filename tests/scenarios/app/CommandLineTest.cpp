@@ -48,7 +48,7 @@ TEST(CommandLine, ValuesOutOfRangeAreRefusedWithTheOption) {
         {{"--frames"}, "--frames"},
         {{"--no-such-option"}, "no-such-option"},
         {{"play", "squad", "runner"}, "The following argument was not expected: runner"},
-        {{"check"}, "files"},
+        {{"check"}, "check: name the level, prefab or scene files (or folders) to check"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
