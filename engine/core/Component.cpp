@@ -5,6 +5,14 @@
 
 namespace forge {
 
+namespace {
+// A component class whose first field is four bytes wide keeps it on the header's line.
+struct LayoutProbe : Component {
+    float first = 0;
+};
+static_assert(sizeof(LayoutProbe) <= 64, "the Component header outgrew its cache line");
+}  // namespace
+
 Component::~Component() = default;
 
 World& Component::world() const { return owner->world(); }

@@ -96,14 +96,22 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
 
-    // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listBits.
+    // Kept small and hot-first: per-frame dispatch reads the vtable pointer and listBits. The
+    // whole header stays within 60 bytes, so the first field of a class derived from it (a
+    // float, an int, a Ref) shares the header's cache line, and calling Update on a
+    // component reads one line, not two.
     GameObject* owner = nullptr;
     Transform* ownTransform = nullptr;  // the owner's, which it keeps for life
     const ComponentType* type = nullptr;
-    uint64_t sequence = 0;
-    uint32_t firstRoutine = 0;  // head of the scheduler's list of routines this component owns
-    uint32_t invokeCount = 0;
-    uint32_t invokeEpoch = 0;   // bumped by CancelInvoke so calls already due are dropped too
+    // Creation order, sharing one aligned word with the flags and the two bytes below: 2^40
+    // objects and components outlast any session by far.
+    uint64_t sequence : 40 = 0;
+    bool enabledSelf : 1 = true;
+    bool awoken : 1 = false;
+    bool started : 1 = false;
+    bool startQueued : 1 = false;
+    bool destroyQueued : 1 = false;
+    bool destroyed : 1 = false;
     // Per hook list, two bits each: 0 = absent, 1 = listed and called, 2 = listed but to be
     // dropped.
     uint8_t listBits = 0;
@@ -115,12 +123,9 @@ private:
     // others: switching a pooled copy writes it for every object without waiting to read the
     // line it sits on.
     bool live = false;
-    bool enabledSelf : 1 = true;
-    bool awoken : 1 = false;
-    bool started : 1 = false;
-    bool startQueued : 1 = false;
-    bool destroyQueued : 1 = false;
-    bool destroyed : 1 = false;
+    uint32_t firstRoutine = 0;  // head of the scheduler's list of routines this component owns
+    uint32_t invokeCount = 0;
+    uint32_t invokeEpoch = 0;   // bumped by CancelInvoke so calls already due are dropped too
 
 public:
     // Components come from size-class slabs: those made one after another sit one after

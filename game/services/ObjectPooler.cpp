@@ -94,8 +94,8 @@ forge::GameObject* ObjectPooler::Take(PoolQueue& queue) {
     const bool expand = known && Pools[index].expansion == Expansion::Expand;
 
     // Copies destroyed by someone else leave the queue for good.
-    while (!queue.Empty() && !queue.Front()) queue.DropFront();
-    forge::GameObject* front = queue.Empty() ? nullptr : queue.Front().Get();
+    forge::GameObject* front = nullptr;
+    while (!queue.Empty() && !(front = queue.Front().Get())) queue.DropFront();
 
     if (front && !(expand && front->ActiveInHierarchy())) {
         queue.Rotate();
@@ -123,10 +123,30 @@ forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::V
     if (!copy) return nullptr;
     // Activated first: its own enable handlers see its previous place and parent.
     copy->SetActive(true);
-    copy->transform().SetPosition(position);
-    copy->transform().SetRotation(rotation);
-    copy->transform().SetParent(parent, true);
+    Place(copy->transform(), position, rotation, parent);
     return copy;
+}
+
+void ObjectPooler::Place(forge::Transform& t, const forge::Vector3& position, const forge::Quaternion& rotation,
+                         forge::Transform* parent) {
+    if (!parent || t.parent() != parent) {
+        t.SetPosition(position);
+        t.SetRotation(rotation);
+        t.SetParent(parent, true);
+        return;
+    }
+    // A copy already under the parent it is handed to (a squad's soldiers come back to the
+    // squad): the world pose is set under that parent, as SetPosition and SetRotation set it,
+    // and there is nothing left to re-parent. The parent's inverse serves a whole run of
+    // hand-outs while its world pose stays.
+    const uint32_t version = parent->Version();
+    if (!(placedUnder == parent) || placedUnderVersion != version) {
+        placedUnder = parent;
+        placedUnderVersion = version;
+        placedUnderInverse = glm::inverse(parent->localToWorldMatrix());
+    }
+    t.SetLocalPosition(forge::Vector3(placedUnderInverse * forge::Vector4(position, 1.0f)));
+    t.SetLocalUnitRotation(glm::normalize(glm::inverse(parent->rotation()) * glm::normalize(rotation)));
 }
 
 forge::GameObject* ObjectPooler::Instantiat(std::string_view tag, const forge::Vector3& position,

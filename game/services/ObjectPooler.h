@@ -97,6 +97,15 @@ private:
     std::string lastTag;
     PoolQueue* lastQueue = nullptr;
     TagMap<int> poolDictionaryindex;
+    // Sets a handed-out copy's world position and rotation and puts it under `parent`,
+    // keeping that pose.
+    void Place(forge::Transform& t, const forge::Vector3& position, const forge::Quaternion& rotation,
+               forge::Transform* parent);
+    // The parent copies were last placed under, its world pose's version then, and the
+    // inverse of that pose.
+    forge::Ref<forge::Transform> placedUnder;
+    uint32_t placedUnderVersion = 0;
+    forge::Matrix4 placedUnderInverse{1.0f};
 };
 
 }  // namespace game
