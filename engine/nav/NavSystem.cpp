@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kQueryNodes = 2048;
 constexpr int kMinCrowd = 64;
-// How far off the navmesh a point may lie and still be taken as on it.
-constexpr float kPlaceExtents[3] = {2.0f, 4.0f, 2.0f};
 constexpr float kTargetExtents[3] = {8.0f, 8.0f, 8.0f};
 
 uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }

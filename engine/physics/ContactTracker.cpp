@@ -191,26 +191,8 @@ void ContactTracker::Merge() {
         return x.firstPoint < y.firstPoint;
     };
     // Bullet keeps its manifolds in a stable order from step to step, so the list often comes
-    // sorted already. Otherwise small keys are sorted with their places, and the list put in
-    // their order: a key is two creation indices in one word, and its place, the order of
-    // reading, stands for the first point's (which only grows as the list is read).
-    if (!std::is_sorted(found.begin(), found.end(), before)) {
-        bool small = true;
-        for (const Found& f : found) small = small && (f.ka >> 32) == 0 && (f.kb >> 32) == 0;
-        if (small) {
-            order.clear();
-            for (size_t i = 0; i < found.size(); ++i)
-                order.push_back({found[i].ka << 32 | found[i].kb, static_cast<uint32_t>(i)});
-            std::sort(order.begin(), order.end(), [](const SortKey& x, const SortKey& y) {
-                return x.key != y.key ? x.key < y.key : x.place < y.place;
-            });
-            sorted.clear();
-            for (const SortKey& k : order) sorted.push_back(found[k.place]);
-            found.swap(sorted);
-        } else {
-            std::sort(found.begin(), found.end(), before);
-        }
-    }
+    // sorted already.
+    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     eventPoints.clear();
     size_t write = 0;
     for (size_t read = 0; read < found.size();) {

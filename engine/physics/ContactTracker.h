@@ -144,12 +144,6 @@ private:
 
     const btCollisionObject* objects[2] = {nullptr, nullptr};  // of the manifold being read
     std::vector<Found> found;
-    struct SortKey {
-        uint64_t key;
-        uint32_t place;
-    };
-    std::vector<SortKey> order;  // scratch of Merge
-    std::vector<Found> sorted;
     std::vector<RawPoint> points;        // of the found solid pairs
     std::vector<RawPoint> eventPoints;   // merged per pair, for this step's events
     std::vector<Pair> active;            // sorted by (ka, kb); dead ones dropped at the next Collect

@@ -2,8 +2,6 @@
 // copied with the template, and a wrong value refused with the place it was written.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -13,6 +11,7 @@
 #include "game/services/TakeEffect.h"
 #include "game/services/Unactive.h"
 #include "game/services/raycastDetect.h"
+#include "tests/support/TempContentDir.h"
 
 namespace {
 
@@ -38,22 +37,15 @@ constexpr const char* kPickup = R"({
 
 class BehavioursData : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("tapforge-behaviours-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(root);
-        content = std::make_unique<forge::Content>(root);
-    }
-    void TearDown() override {
-        content.reset();
-        std::filesystem::remove_all(root);
-    }
+    void SetUp() override { content = std::make_unique<forge::Content>(folder.Path()); }
+    void TearDown() override { content.reset(); }
     forge::LoadResult<forge::Template> Load(const std::string& text) {
-        std::ofstream(root / "pickup.json") << text;
+        folder.Write("pickup.json", text);
         return content->LoadTemplate("pickup.json");
     }
 
-    std::filesystem::path root;
+    // A folder of each test's own: the tests run side by side in separate processes.
+    forge::test::TempContentDir folder{"tapforge-behaviours"};
     std::unique_ptr<forge::Content> content;
     forge::World world;
 };
