@@ -19,24 +19,26 @@ constexpr float kSlack = 0.5f;
 float Largest(const forge::Vector3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 }  // namespace
 
-bool WaterBounds::Bound(const forge::Collider& collider, forge::Vector3& lo, forge::Vector3& hi) {
-    const forge::Transform& t = collider.transform();
+bool WaterBounds::Bound(const forge::Transform& t, Kind kind, const Shape& shape, forge::Vector3& lo,
+                        forge::Vector3& hi) {
     const forge::Vector3 scale = glm::abs(t.lossyScale());
-    const forge::Vector3 center = t.TransformPoint(collider.center());
+    const forge::Vector3 center = t.TransformPoint(shape.center);
     forge::Vector3 extent{0};
-    if (auto* box = dynamic_cast<const forge::BoxCollider*>(&collider)) {
-        // The box turned with its object: each world axis spans the absolute rotated extents.
-        const glm::mat3 turn = glm::mat3_cast(t.rotation());
-        const forge::Vector3 half = glm::abs(box->size()) * 0.5f * scale;
-        for (int axis = 0; axis < 3; ++axis)
-            extent[axis] = std::abs(turn[0][axis]) * half.x + std::abs(turn[1][axis]) * half.y +
-                           std::abs(turn[2][axis]) * half.z;
-    } else if (auto* sphere = dynamic_cast<const forge::SphereCollider*>(&collider)) {
-        extent = forge::Vector3(std::abs(sphere->radius()) * Largest(scale));
-    } else if (auto* capsule = dynamic_cast<const forge::CapsuleCollider*>(&collider)) {
-        extent = forge::Vector3((std::abs(capsule->height()) * 0.5f + std::abs(capsule->radius())) * Largest(scale));
-    } else {
-        return false;
+    switch (kind) {
+        case Kind::Box: {
+            // The box turned with its object: each world axis spans the absolute rotated extents.
+            const glm::mat3 turn = glm::mat3_cast(t.rotation());
+            const forge::Vector3 half = glm::abs(shape.size) * 0.5f * scale;
+            for (int axis = 0; axis < 3; ++axis)
+                extent[axis] = std::abs(turn[0][axis]) * half.x + std::abs(turn[1][axis]) * half.y +
+                               std::abs(turn[2][axis]) * half.z;
+            break;
+        }
+        case Kind::Sphere: extent = forge::Vector3(std::abs(shape.size.x) * Largest(scale)); break;
+        case Kind::Capsule:
+            extent = forge::Vector3((std::abs(shape.size.y) * 0.5f + std::abs(shape.size.x)) * Largest(scale));
+            break;
+        case Kind::Other: return false;
     }
     lo = center - extent - kSlack;
     hi = center + extent + kSlack;
@@ -82,10 +84,10 @@ void WaterBounds::Rebuild(const forge::World& world) {
             if (!collider) continue;
             Entry e;
             e.collider = collider;
-            e.unsure = !Bound(*collider, e.lo, e.hi);
             e.kind = KindOf(*collider);
             e.pose = collider->transform().Version();
             e.shape = ShapeOf(*collider, e.kind);
+            e.unsure = !Bound(collider->transform(), e.kind, e.shape, e.lo, e.hi);
             water.push_back(e);
         }
     }
@@ -107,7 +109,7 @@ bool WaterBounds::MayReach(const forge::World& world, const forge::Vector3& lo, 
             const Shape shape = ShapeOf(*collider, e.kind);
             if (pose != e.pose || shape != e.shape) {
                 forge::Vector3 nowLo, nowHi;
-                e.unsure = !Bound(*collider, nowLo, nowHi) || nowLo != e.lo || nowHi != e.hi;
+                e.unsure = !Bound(collider->transform(), e.kind, shape, nowLo, nowHi) || nowLo != e.lo || nowHi != e.hi;
                 e.pose = pose;
                 e.shape = shape;
             }

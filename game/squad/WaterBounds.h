@@ -45,9 +45,9 @@ private:
     void Rebuild(const forge::World& world);
     static Kind KindOf(const forge::Collider& collider);
     static Shape ShapeOf(const forge::Collider& collider, Kind kind);
-    // A world box holding the collider's shape as the physics world builds it; false for a
-    // shape of an unknown kind.
-    static bool Bound(const forge::Collider& collider, forge::Vector3& lo, forge::Vector3& hi);
+    // A world box holding a collider's shape, of `kind` and `shape` at the pose of `t`, as the
+    // physics world builds it; false for a shape of an unknown kind.
+    static bool Bound(const forge::Transform& t, Kind kind, const Shape& shape, forge::Vector3& lo, forge::Vector3& hi);
 
     std::vector<Entry> water;
     size_t seenLive = std::numeric_limits<size_t>::max();
