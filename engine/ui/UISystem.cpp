@@ -90,12 +90,12 @@ std::vector<TextMesh*> UISystem::TextMeshes() const {
 
 // ---- the frame ----------------------------------------------------------------------------------
 
-const std::vector<UIElement>& UISystem::Layout() {
+const std::vector<UIElement>& UISystem::Layout(std::vector<ScreenRect::Kept>* kept) {
     Prune();
     drawOrder.clear();
     // Into a list kept for it, so that the layout of a frame allocates nothing.
     CollectCanvases(layoutCanvases);
-    for (size_t i = 0; i < layoutCanvases.size(); ++i) layoutCanvases[i]->Layout(&drawOrder);
+    for (size_t i = 0; i < layoutCanvases.size(); ++i) layoutCanvases[i]->Layout(&drawOrder, kept);
     return drawOrder;
 }
 
@@ -112,11 +112,8 @@ ImDrawData* UISystem::DrawFrame() {
     // frame began), but the game goes on from the layout of the frame's start: a headless run
     // never lays out here, and a window must play as it does. So what this pass changes is put
     // back once the widgets are drawn.
-    Prune();
-    drawOrder.clear();
-    std::vector<ScreenRect::Kept> kept;
-    for (Canvas* c : Canvases()) c->Layout(&drawOrder, &kept);
-    const std::vector<UIElement>& order = drawOrder;
+    drawKept.clear();
+    const std::vector<UIElement>& order = Layout(&drawKept);
     Vector2 screen(static_cast<float>(world.screen().width), static_cast<float>(world.screen().height));
     imgui->BeginFrame(screen, world.time().unscaledDeltaTime);
 
@@ -128,7 +125,7 @@ ImDrawData* UISystem::DrawFrame() {
     ImGuiLayer* layer = imgui.get();
     target.textureId = [layer](const Texture& t) { return layer->TextureFor(t); };
     painter.Paint(order, TextMeshes(), pointer, target);
-    for (auto k = kept.rbegin(); k != kept.rend(); ++k) ScreenRect::PutBack(*k);
+    for (auto k = drawKept.rbegin(); k != drawKept.rend(); ++k) ScreenRect::PutBack(*k);
     if (overlayVisible) {
         DrawDebugLines(target);
         overlay.Draw(world);

@@ -8,6 +8,7 @@
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/ImGuiPlatform.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/ScreenRect.h"
 #include "engine/ui/UIElement.h"
 #include "engine/ui/UIPainter.h"
 
@@ -38,8 +39,8 @@ public:
     void EarlyUpdate() override;
 
     // Lays out every canvas now; the visible screen objects in draw order (valid until the
-    // next layout).
-    const std::vector<UIElement>& Layout();
+    // next layout). With `kept`, what it changes on each placed object is noted there first.
+    const std::vector<UIElement>& Layout(std::vector<ScreenRect::Kept>* kept = nullptr);
     // The widget a press at this screen point would go to (see PointerRouter::HitTest).
     Component* WidgetAt(Vector2 screenPoint);
     // A widget holds the pointer (game code that reads the raw pointer can ignore such
@@ -87,6 +88,7 @@ private:
     std::vector<Ref<TextMesh>> labels;
     std::vector<UIElement> drawOrder;
     std::vector<Canvas*> layoutCanvases;
+    std::vector<ScreenRect::Kept> drawKept;  // what a draw's own layout changed, to put back
     uint64_t prunedAtRemovals = ~uint64_t{0};
     PointerRouter pointer;
     UIPainter painter;
