@@ -11,6 +11,8 @@ struct LayoutProbe : Component {
     float first = 0;
 };
 static_assert(sizeof(LayoutProbe) <= 64, "the Component header outgrew its cache line");
+// The class record's hooks are worked out where HookBits cannot be named; they must agree.
+static_assert(kHookEachContact == (0x3fu << 5) && kHookContacts == (1u << 3), "HooksOf and HookBits disagree");
 }  // namespace
 
 Component::~Component() = default;

@@ -36,6 +36,8 @@ enum HookBits : uint32_t {
     kHookCollisionEnter = 1u << 8,
     kHookCollisionStay = 1u << 9,
     kHookCollisionExit = 1u << 10,
+    kHookEachContact = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter |
+                       kHookCollisionStay | kHookCollisionExit,
 };
 enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate, Count };
 

@@ -86,7 +86,7 @@ constexpr uint32_t HooksOf() {
     if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>) h |= 1u << 8;
     if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>) h |= 1u << 9;
     if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>) h |= 1u << 10;
-    if (h & (0x3fu << 5)) h |= 1u << 3;
+    if (h & (0x3fu << 5)) h |= 1u << 3;  // any of them: kHookContacts (the bits as HookBits names them)
     if (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= 1u << 4;
     return h;
 }

@@ -564,8 +564,7 @@ uint32_t ContactTracker::HeardHooks(Collider& c) const {
         Rigidbody* b = c.attachedRigidbody();
         if (b && &b->gameObject() != &own)
             for (const Component* l : Listeners(b->gameObject(), b->listeners, b->listenersValid)) hooks |= l->Type().hooks;
-        c.heardHooks = hooks & (kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter |
-                                kHookCollisionStay | kHookCollisionExit);
+        c.heardHooks = hooks & kHookEachContact;
         c.heardEpoch = listenerEpoch;
     }
     return c.heardHooks;
