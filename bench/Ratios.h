@@ -15,6 +15,7 @@ struct Pair {
     std::string measured, baseline, label;
     double goal;       // ratio the measured figure should stay at or under
     bool lowerIsGood;  // false: measured/baseline should be at least `goal` cheaper (baseline/measured >= goal)
+    bool judged = true;  // false: printed for reading beside the judged lines, with no goal
 };
 
 inline std::vector<Pair>& Pairs() {
@@ -25,6 +26,12 @@ inline std::vector<Pair>& Pairs() {
 // measured / baseline <= goal
 inline void AtMost(std::string measured, std::string baseline, double goal, std::string label) {
     Pairs().push_back({std::move(measured), std::move(baseline), std::move(label), goal, true});
+}
+
+// measured / baseline, printed without a goal: a figure that explains the judged ones (how a
+// library grows on its own, say) but is nobody's target.
+inline void Shows(std::string measured, std::string baseline, std::string label) {
+    Pairs().push_back({std::move(measured), std::move(baseline), std::move(label), 0, true, false});
 }
 
 class Recorder : public benchmark::ConsoleReporter {
@@ -45,7 +52,18 @@ public:
     std::set<std::string> medians;
 };
 
+// The machine is shared and its load comes in bursts. Run in their declared order, all
+// repetitions of one side would meet one burst and the other side another; interleaving the
+// repetitions of every benchmark at random spreads a burst over both sides of each ratio.
+// `--benchmark_enable_random_interleaving=false` brings back the declared order.
 inline int Main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) asked |= std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!asked) args.insert(args.begin() + 1, interleave.data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Recorder recorder;
@@ -57,6 +75,10 @@ inline int Main(int argc, char** argv) {
         auto b = recorder.times.find(p.baseline);
         if (m == recorder.times.end() || b == recorder.times.end() || b->second <= 0) continue;
         double ratio = m->second / b->second;
+        if (!p.judged) {
+            std::printf("%-60s %10.4f %8s %s\n", p.label.c_str(), ratio, "-", "(no goal)");
+            continue;
+        }
         bool ok = ratio <= p.goal;
         missed += ok ? 0 : 1;
         std::printf("%-60s %10.4f %8.3f %s\n", p.label.c_str(), ratio, p.goal, ok ? "ok" : "MISSED");
