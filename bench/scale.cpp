@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -416,16 +417,33 @@ std::string Fall(const char* benchmark, int count) {
            "/repeats:" + std::to_string(kFallingRuns);
 }
 
+// Whether the run's --benchmark_filter (if any) selects `name`: the profiles printed are those
+// of the benchmarks run, so that a filtered run (or a profiler on it) sees only those scenes.
+bool Selected(int argc, char** argv, const std::string& name) {
+    const std::string flag = "--benchmark_filter=";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind(flag, 0) != 0) continue;
+        std::string pattern = arg.substr(flag.size());
+        if (pattern.empty() || pattern == "all") return true;
+        if (pattern.front() == '-') return !std::regex_search(name, std::regex(pattern.substr(1)));
+        return std::regex_search(name, std::regex(pattern));
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     for (int n : {1000, 10000}) {
-        PrintProfile<Characters>("stand-in characters", n);
-        PrintProfile<Falling>("falling boxes", n);
-        PrintProfile<Resting>("resting piles", n);
+        const std::string size = "/" + std::to_string(n);
+        if (Selected(argc, argv, "Scale_Characters" + size)) PrintProfile<Characters>("stand-in characters", n);
+        if (Selected(argc, argv, "Scale_Falling" + size)) PrintProfile<Falling>("falling boxes", n);
+        if (Selected(argc, argv, "Scale_Resting" + size)) PrintProfile<Resting>("resting piles", n);
     }
-    for (int n : {1000, 10000}) PrintAllocations(n);
-    PrintSoldiers(2000);
+    for (int n : {1000, 10000})
+        if (Selected(argc, argv, "Scale_Resting/" + std::to_string(n))) PrintAllocations(n);
+    if (Selected(argc, argv, "Scale_Characters/10000")) PrintSoldiers(2000);
     std::printf("\n");
     benchratio::AtMost("Scale_Characters/10000", "Scale_Characters/1000", 11, "characters: 10 000 against 1 000");
     benchratio::AtMost(Fall("Scale_Falling", 10000), Fall("Scale_Falling", 1000), 11, "falling boxes: 10 000 against 1 000");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 
 #include "engine/physics/PairGraph.h"
@@ -17,6 +18,24 @@ namespace forge {
 namespace {
 
 btCollisionObject& Client(const btBroadphaseProxy* proxy) { return *static_cast<btCollisionObject*>(proxy->m_clientObject); }
+
+// Walks over thousands of bodies are bound by memory latency: each body is a dozen cache lines
+// that the walk before this one has pushed out, and the work on one body depends on its loads.
+// The walks ask for the lines of the bodies some places ahead, so that their misses overlap
+// instead of following each other.
+constexpr size_t kAhead = 6;
+
+void Prefetch(const void* start, size_t bytes) {
+    const char* p = static_cast<const char*>(start);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+
+// The object, and what a bounds update reads through it.
+void PrefetchBody(const btCollisionObject* object) { Prefetch(object, sizeof(btRigidBody)); }
+void PrefetchBounds(const btCollisionObject* object) {
+    Prefetch(object->getCollisionShape(), 64);
+    Prefetch(object->getBroadphaseHandle(), sizeof(btBroadphaseProxy));
+}
 
 }  // namespace
 
@@ -52,14 +71,18 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
     // The candidates in the world's order, as the walk would meet them: bounds are updated in
     // that order, and the broadphase finds new pairs in the order of its updates.
-    startOrder.clear();
-    for (btCollisionObject* object : candidates) {
-        object->setCompanionId(-1);
-        startOrder.push_back({object->getWorldArrayIndex(), object});
-    }
+    // The objects' companion ids keep their old places: a place is trusted only while the list
+    // holds the object there, and the solver takes any value below 0 as "not in this step".
+    startOrder.swap(candidates);
     candidates.clear();
     if (!std::is_sorted(startOrder.begin(), startOrder.end())) std::sort(startOrder.begin(), startOrder.end());
-    for (auto& [index, object] : startOrder) Visit(*object, timeStep);
+    const size_t n = startOrder.size();
+    for (size_t i = 0; i < n && i < kAhead; ++i) PrefetchBody(startOrder[i].second);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) PrefetchBody(startOrder[i + kAhead].second);
+        if (i + kAhead / 2 < n) PrefetchBounds(startOrder[i + kAhead / 2].second);
+        Visit(*startOrder[i].second, timeStep);
+    }
 }
 
 void DynamicsWorld::Visit(btCollisionObject& object, btScalar timeStep) {
@@ -95,7 +118,7 @@ void DynamicsWorld::Moving(btCollisionObject& object, bool dynamicBody) {
 void DynamicsWorld::SetWakesNoted(bool noted) {
     if (noted == wakesNoted) return;
     wakesNoted = noted;
-    for (btCollisionObject* object : candidates) object->setCompanionId(-1);
+    for (auto& [index, object] : candidates) object->setCompanionId(-1);
     candidates.clear();
     if (!noted) return;
     for (int i = 0; i < m_collisionObjects.size(); ++i)
@@ -108,25 +131,38 @@ void DynamicsWorld::NoteWoken(btCollisionObject& object) {
     AddCandidate(object);
 }
 
-void DynamicsWorld::AddCandidate(btCollisionObject& object) {
+namespace {
+
+// The place in `list` that `object`'s companion id names, if the list holds it there.
+size_t PlaceOf(const btCollisionObject& object, const std::vector<std::pair<int, btCollisionObject*>>& list) {
     const int mark = object.getCompanionId();
-    if (mark <= -3) {
-        auto place = static_cast<size_t>(-3 - mark);
-        if (place < candidates.size() && candidates[place] == &object) return;
-    }
+    if (mark > -3) return SIZE_MAX;
+    auto place = static_cast<size_t>(-3 - mark);
+    return place < list.size() && list[place].second == &object ? place : SIZE_MAX;
+}
+
+}  // namespace
+
+void DynamicsWorld::AddCandidate(btCollisionObject& object) {
+    if (PlaceOf(object, candidates) != SIZE_MAX) return;
     object.setCompanionId(-3 - static_cast<int>(candidates.size()));
-    candidates.push_back(&object);
+    candidates.push_back({object.getWorldArrayIndex(), &object});
 }
 
 void DynamicsWorld::ForgetCandidate(btCollisionObject& object) {
-    const int mark = object.getCompanionId();
-    if (mark > -3) return;
-    auto place = static_cast<size_t>(-3 - mark);
-    object.setCompanionId(-1);
-    if (place >= candidates.size() || candidates[place] != &object) return;
+    const size_t place = PlaceOf(object, candidates);
+    if (object.getCompanionId() <= -3) object.setCompanionId(-1);
+    if (place == SIZE_MAX) return;
     candidates[place] = candidates.back();
-    candidates[place]->setCompanionId(-3 - static_cast<int>(place));
+    candidates[place].second->setCompanionId(-3 - static_cast<int>(place));
     candidates.pop_back();
+}
+
+void DynamicsWorld::Removed(int freedIndex) {
+    if (freedIndex < 0 || freedIndex >= m_collisionObjects.size()) return;
+    btCollisionObject& moved = *m_collisionObjects[freedIndex];
+    const size_t place = PlaceOf(moved, candidates);
+    if (place != SIZE_MAX) candidates[place].first = freedIndex;
 }
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
@@ -146,12 +182,16 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
     ForgetCandidate(*body);
+    const int index = body->getWorldArrayIndex();
     btDiscreteDynamicsWorld::removeRigidBody(body);
+    Removed(index);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
     ForgetCandidate(*object);
+    const int index = object->getWorldArrayIndex();
     btDiscreteDynamicsWorld::removeCollisionObject(object);
+    Removed(index);
 }
 
 void DynamicsWorld::KeepAwakeForNextStep() {
@@ -202,7 +242,10 @@ void DynamicsWorld::DispatchAwakePairs() {
     // awake objects. They go through the narrow phase in the cache's order, as in a walk over
     // all pairs, so new contact manifolds are made in the same order.
     pairs.clear();
-    for (btCollisionObject* object : moving) {
+    const size_t n = moving.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Prefetch(moving[i + kAhead], sizeof(btCollisionObject));
+        btCollisionObject* object = moving[i];
         btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (!proxy) continue;
         for (btBroadphaseProxy* other : graph->Partners(proxy))
@@ -269,6 +312,7 @@ void DynamicsWorld::BuildIslands() {
     restingBodies.clear();
     islands.clear();
     for (size_t s = 0; s < moving.size(); ++s) {
+        if (s + kAhead < moving.size()) Prefetch(moving[s + kAhead], sizeof(btCollisionObject));
         btCollisionObject* seed = moving[s];
         if (seed->isStaticOrKinematicObject() || Visited(*seed)) continue;
         const int island = nextIsland++;
@@ -362,6 +406,9 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     batchBodies.clear();
     batchManifolds.clear();
     for (const Island& island : islands) {
+        // The solver and the finish read each body of the batch again: their lines are asked
+        // for as the batch is gathered, all misses in flight at once.
+        for (size_t i = island.firstMember; i < island.endMember; ++i) PrefetchBody(members[i]);
         batchBodies.insert(batchBodies.end(), members.begin() + static_cast<std::ptrdiff_t>(island.firstMember),
                            members.begin() + static_cast<std::ptrdiff_t>(island.endMember));
         batchManifolds.insert(batchManifolds.end(), manifolds.begin() + static_cast<std::ptrdiff_t>(island.firstManifold),
@@ -454,7 +501,9 @@ void DynamicsWorld::updateActivationState(btScalar timeStep) {
     }
     // The moving bodies were finished with their islands. A body that slept through the step
     // has nothing to change: its velocity was zeroed when it fell asleep, in an island visited.
-    for (btCollisionObject* object : moving)
+    // Kinematic objects are among those that are not dynamic bodies: the walk leaves the
+    // others, out of the cache by now, alone.
+    for (btCollisionObject* object : movingFixed)
         if (object->isKinematicObject())
             if (btRigidBody* body = btRigidBody::upcast(object)) UpdateActivation(*body, timeStep);
     KeepAwakeForNextStep();

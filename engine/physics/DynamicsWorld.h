@@ -95,10 +95,15 @@ private:
     // Notes an object awake at the walk; a dynamic body is one that islands will hold.
     void Moving(btCollisionObject& object, bool dynamicBody);
     // The objects the next step starts from. Between steps an object's place in the list is
-    // kept in its companion id as -3 - place (Bullet's solver uses companion ids only within a
-    // step, and only values from -2 up), so adding is done once and removal is quick.
+    // kept in its companion id as -3 - place (Bullet's solver tells only values below 0 from
+    // those at or above it, and sets them itself only within a step), so adding is done once
+    // and removal is quick. Each is kept with its index in the world's array, so that the step
+    // can put them in the world's order without reading every object first: with thousands
+    // awake, each read is a cache miss of its own.
     void AddCandidate(btCollisionObject& object);
     void ForgetCandidate(btCollisionObject& object);
+    // A removal moves the world's last object into the freed place: its index is kept up.
+    void Removed(int freedIndex);
     void KeepAwakeForNextStep();
 
     PairGraph* graph = nullptr;                // the broadphase's pair cache, if it is one
@@ -109,7 +114,7 @@ private:
     bool aabbsInWalk = false;                  // this step's bounds were updated by the walk
 
     bool wakesNoted = false;
-    std::vector<btCollisionObject*> candidates;
+    std::vector<std::pair<int, btCollisionObject*>> candidates;  // (world index, object)
     std::vector<std::pair<int, btCollisionObject*>> startOrder;
     std::vector<btCollisionObject*> moving;    // objects awake at the walk, in the world's order
     std::vector<btCollisionObject*> movingFixed;  // those of them that are not dynamic bodies
