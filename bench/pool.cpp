@@ -77,13 +77,15 @@ void InstantiateAndDestroy(benchmark::State& state) {
     }
 }
 
-BENCHMARK(PoolHandOut);
-BENCHMARK(InstantiateAndDestroy);
+// Repeated, so that the two sides' repetitions interleave and the ratio is taken between
+// medians: a single run of each meets whatever load the machine has at that moment.
+BENCHMARK(PoolHandOut)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(InstantiateAndDestroy)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The goal is the hand-out at least 20 times cheaper: at most 0.05 of the baseline.
-    benchratio::AtMost("PoolHandOut", "InstantiateAndDestroy", 0.05, "pool hand-out against Instantiate + Destroy");
+    benchratio::AtMost("PoolHandOut/min_time:0.200/repeats:9", "InstantiateAndDestroy/min_time:0.200/repeats:9", 0.05, "pool hand-out against Instantiate + Destroy");
     return benchratio::Main(argc, argv);
 }
