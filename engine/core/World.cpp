@@ -178,6 +178,15 @@ inline void World::SwitchKnown(Component& c, bool ownerActive) {
     }
     const bool want = ownerActive && c.enabledSelf;
     if (want == c.live) return;
+    // A started component of a class with no hook list or event to join: what GoLive and
+    // LeaveLive would do comes down to its OnEnable or OnDisable, which its class does in one
+    // direct call (pooled copies switch whole trees of renderers this way).
+    if (c.started) [[likely]]
+        if (auto* flip = c.type->flip) {
+            c.live = want;
+            flip(c, want);
+            return;
+        }
     if (want)
         GoLive(c);
     else

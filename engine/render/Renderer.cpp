@@ -31,16 +31,22 @@ Material& Renderer::material() {
     return *sharedMaterial();
 }
 
+void Renderer::OnEnable() { Flip(*this, true); }
+void Renderer::OnDisable() { Flip(*this, false); }
+
 // The system is looked up once: pooled copies enable and disable their renderers many times a
 // frame, and the system lives as long as the World.
-void Renderer::OnEnable() {
-    if (!system) system = &world().GetSystem<RenderSystem>();
-    system->Register(*this);
+void Renderer::Flip(Component& c, bool on) {
+    Renderer& r = static_cast<Renderer&>(c);
+    if (!r.system) r.system = &r.world().GetSystem<RenderSystem>();
+    if (on) {
+        r.enabledAgain = true;
+        r.system->Register(r);
+    } else {
+        r.system->Unregister(r);
+    }
 }
-void Renderer::OnDisable() {
-    if (!system) system = &world().GetSystem<RenderSystem>();
-    system->Unregister(*this);
-}
+
 // The list entry goes with the renderer: a World frees its objects before its systems.
 Renderer::~Renderer() {
     if (system) system->Forget(*this);
