@@ -55,7 +55,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     std::optional<std::string> save;
     std::string frames, seconds, seed, atFrame, level;
 
-    app.add_option("--content", content, "content folder")->check(CLI::ExistingDirectory)->type_name("DIR");
+    // The check's own name would show in the help beside the option's ("--content DIR:DIR").
+    const CLI::Validator existingFolder = CLI::Validator(CLI::ExistingDirectory).description("");
+    app.add_option("--content", content, "content folder")->check(existingFolder)->type_name("DIR");
     app.add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")->type_name("FILE");
 
     CLI::App* play = app.add_subcommand(
@@ -63,7 +65,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     play->fallthrough();
     CLI::Option* sceneName = play->add_option("scene", run.scene, "scene name");
     // Also taken before the subcommand; named here too so that `play --help` shows them.
-    play->add_option("--content", content, "content folder")->check(CLI::ExistingDirectory)->type_name("DIR");
+    play->add_option("--content", content, "content folder")->check(existingFolder)->type_name("DIR");
     play->add_option("--save", save, "saved-values file (default: <data folder>/tapforge/<scene>.db)")
         ->type_name("FILE");
     for (CLI::App* target : {&app, play}) {

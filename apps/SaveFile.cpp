@@ -19,6 +19,15 @@ std::string HeldByOtherScene(const forge::KeyValueStore& store, const std::files
            "', not of '" + std::string(scene) + "'. The file was left unchanged.";
 }
 
+// A folder given as the save: say which file to name instead. A player who points --save at a
+// folder of their own means "keep my save there".
+std::string FolderInstead(const std::filesystem::path& path, std::string_view scene) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) return "";
+    return "Cannot use " + path.string() + " for saved values: it is a folder. Name a file in it instead, such as " +
+           (path / (std::string(scene) + ".db")).string() + " (made on the first run).";
+}
+
 std::filesystem::path Normal(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::weakly_canonical(p, ec);
@@ -39,6 +48,10 @@ bool SaveFile::InDefaultFolder(const std::filesystem::path& file) {
 SaveFile::Opened SaveFile::Open(const std::optional<std::filesystem::path>& named, std::string_view scene) {
     Opened out;
     out.path = named ? *named : DefaultFor(scene);
+    if (std::string why = FolderInstead(out.path, scene); !why.empty()) {
+        out.error = why;
+        return out;
+    }
     forge::KeyValueStore::OpenOptions options;
     options.inOwnFolder = InDefaultFolder(out.path);
     forge::KeyValueStore::OpenResult opened = forge::KeyValueStore::Open(out.path, options);
@@ -69,6 +82,10 @@ SaveFile::Opened SaveFile::Open(const std::optional<std::filesystem::path>& name
 SaveFile::Opened SaveFile::OpenCopy(const std::optional<std::filesystem::path>& named, std::string_view scene) {
     Opened out;
     out.path = named ? *named : DefaultFor(scene);
+    if (std::string why = FolderInstead(out.path, scene); !why.empty()) {
+        out.error = why;
+        return out;
+    }
     forge::KeyValueStore::OpenResult file = forge::KeyValueStore::OpenToRead(out.path);
     if (!file && file.refused) {
         out.error = file.error;

@@ -16,6 +16,7 @@
 #include "RawPoses.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/services/ObjectPooler.h"
 
 namespace benchraw {
@@ -69,6 +70,34 @@ inline int ShotLifeSteps(forge::World& world, int frames, ShotStarts* starts = n
     double fired = 0, inFlight = 0;
     WatchShots(world, frames, starts, fired, inFlight);
     return fired > 0 ? std::max(1, static_cast<int>(std::lround(inFlight / fired))) : 1;
+}
+
+// The bullets a raw baseline flies on `world`: `wanted` of them, as many as the frames it stands
+// for hold in flight on average, not as many as happen to fly at the moment it starts (a volley
+// goes out every few frames, and the count at one moment can be well off the fight's own).
+// Those flying now are taken first; more come from the bullets seen fired while watching,
+// switched on where they were fired and put into Bullet as a shot puts them; any beyond are
+// switched off.
+inline std::vector<forge::Transform*> BulletsInFlight(forge::World& world, const ShotStarts& starts, size_t wanted) {
+    std::vector<forge::Transform*> flying;
+    std::vector<forge::GameObject*> parked;
+    for (auto& b : game::ObjectPooler::Instance->CopiesOf("Bullet")) {
+        if (!b) continue;
+        if (b->activeSelf()) flying.push_back(&b->transform());
+        else if (starts.byName.count(b->name)) parked.push_back(b.Get());
+    }
+    while (flying.size() > wanted) {
+        flying.back()->gameObject().SetActive(false);
+        flying.pop_back();
+    }
+    for (size_t i = 0; i < parked.size() && flying.size() < wanted; ++i) {
+        const ShotStarts::Start& start = starts.byName.at(parked[i]->name);
+        parked[i]->transform().SetPositionAndRotation(start.position, start.rotation);
+        parked[i]->SetActive(true);
+        flying.push_back(&parked[i]->transform());
+    }
+    world.GetSystem<forge::PhysicsWorld>().Flush();
+    return flying;
 }
 
 class RawShots {

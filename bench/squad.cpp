@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ using game::ObjectPooler;
 using game::PlayerManager;
 
 constexpr float kStep = 0.02f;  // one physics step per frame, so frames are alike
+constexpr int kFightFrames = 300;  // timed frames of a fight, from the same moment each time
 
 std::unique_ptr<forge::World> LoadSquadScene() {
     auto world = std::make_unique<forge::World>(forge::WorldSettings{.frameTime = kStep, .fixedDeltaTime = kStep});
@@ -158,6 +161,17 @@ void FightFrame(benchmark::State& state) {
 }
 
 void RawFightFrame(benchmark::State& state) {
+    // How many bullets the timed frames of the fight hold in flight and how long a shot lasts
+    // there, watched over those very frames on a copy of the same moment. The baseline keeps
+    // that many in flight: the count at the moment it starts can be well off it, as volleys go
+    // out every few frames.
+    double fired = 0, inFlight = 0;
+    {
+        auto probe = Fight(static_cast<int>(state.range(0)));
+        benchraw::WatchShots(*probe, kFightFrames, nullptr, fired, inFlight);
+    }
+    const int life = fired > 0 ? std::max(1, static_cast<int>(std::lround(inFlight / fired))) : 1;
+    const auto flying = static_cast<size_t>(std::lround(inFlight / kFightFrames));
     // What the fight's frames move, taken from another copy of the same moment: the bullets'
     // flight is watched on this one, up to where the baseline starts.
     std::unique_ptr<benchraw::RawMoves> moves;
@@ -170,12 +184,11 @@ void RawFightFrame(benchmark::State& state) {
     }
     auto world = Fight(static_cast<int>(state.range(0)));
     benchraw::ShotStarts starts;
-    const int life = benchraw::ShotLifeSteps(*world, 50, &starts);
+    benchraw::ShotLifeSteps(*world, 50, &starts);
     moves->Bind(*world);
     std::vector<forge::Transform*> bullets, everything;
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
-    for (auto& b : ObjectPooler::Instance->CopiesOf("Bullet"))
-        if (b->activeSelf()) bullets.push_back(&b->transform());
+    bullets = benchraw::BulletsInFlight(*world, starts, flying);
     for (const auto& o : world->Objects()) everything.push_back(&o->transform());
     benchraw::RawPoses poses(bullet, everything);
     benchraw::RawShots shots(bullets, life, &starts);
@@ -196,8 +209,8 @@ void RawFightFrame(benchmark::State& state) {
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainActivations)->Iterations(40)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FightFrame)->Arg(150)->Arg(300)->Iterations(kFightFrames)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(kFightFrames)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -166,8 +166,8 @@ void RawLevelFrame(benchmark::State& state) {
     state.counters["bones"] = moves->BonesPerFrame();
 }
 
-BENCHMARK(LevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawLevelFrame)->Iterations(kWindow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LevelFrame)->Iterations(kWindow)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawLevelFrame)->Iterations(kWindow)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
         auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
         benchphases::Print("level 3 around its busiest frame", *world, kWindow);
     }
-    benchratio::AtMost("LevelFrame/iterations:30/repeats:5", "RawLevelFrame/iterations:30/repeats:5", 1.5,
+    benchratio::AtMost("LevelFrame/iterations:30/repeats:9", "RawLevelFrame/iterations:30/repeats:9", 1.5,
                        "level 3 busiest frame against raw Bullet step + transform loop");
     return benchratio::Main(argc, argv);
 }

@@ -28,7 +28,7 @@ uint32_t RoutineScheduler::Allocate(Routine::Handle h, Component& owner, uint32_
     s.owner = &owner;
     s.parent = parent;
     s.alive = true;
-    h.promise().id = id;
+    if (h) h.promise().id = id;
     s.nextSibling = owner.firstRoutine;
     if (owner.firstRoutine) slots[owner.firstRoutine].prevSibling = id;
     owner.firstRoutine = id;
@@ -36,16 +36,33 @@ uint32_t RoutineScheduler::Allocate(Routine::Handle h, Component& owner, uint32_
     return id;
 }
 
+bool RoutineScheduler::Startable(Component& owner) const {
+    if (!owner.destroyed && owner.gameObject().ActiveInHierarchy()) return true;
+    LogWarning("StartRoutine: '" + owner.gameObject().name + "' is inactive, the routine does not start");
+    return false;
+}
+
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.Valid()) return {};
-    if (owner.destroyed || !owner.gameObject().ActiveInHierarchy()) {
-        LogWarning("StartRoutine: '" + owner.gameObject().name + "' is inactive, the routine does not start");
-        return {};
-    }
+    if (!Startable(owner)) return {};
     uint32_t id = Allocate(routine.Release(), owner, 0);
     RoutineHandle handle{id, slots[id].generation};
     Resume(id);
     return handle;
+}
+
+RoutineHandle RoutineScheduler::StartAfter(Component& owner, double seconds, DelayedCall call, Ref<Object> arg) {
+    if (!call || !Startable(owner)) return {};
+    uint32_t id = Allocate({}, owner, 0);
+    Slot& s = slots[id];
+    s.call = call;
+    s.arg = arg;
+    // The wait a routine's first `co_await Wait(seconds)` would begin, from the same clock.
+    const TimeState& t = world.time();
+    const double now = t.inFixedStep ? t.fixedTime : t.time;
+    s.waitToken = nextToken++;
+    timed.push(TimedEntry{now + seconds, nextSequence++, t.frameCount, id, s.waitToken});
+    return {id, s.generation};
 }
 
 void RoutineScheduler::Resume(uint32_t id) {
@@ -58,7 +75,18 @@ void RoutineScheduler::Resume(uint32_t id) {
         h = s.handle;
     }
     runningStack.push_back(id);
-    h.resume();
+    if (h) {
+        h.resume();
+    } else {
+        // A plain call: it is done once called. What it needs is taken out of the slot first,
+        // as the call may start routines and so move the slots.
+        Slot& s = slots[id];
+        s.finished = true;
+        const DelayedCall call = s.call;
+        Component& owner = *s.owner;
+        Object* arg = s.arg.Get();
+        call(owner, arg);
+    }
     runningStack.pop_back();
 
     Slot& s = slots[id];
@@ -85,6 +113,8 @@ void RoutineScheduler::Release(uint32_t id) {
     s.alive = false;
     s.handle = {};
     s.child = 0;
+    s.call = nullptr;
+    s.arg.Reset();
     slots.Release(id);
     --liveCount;
     if (owner) {

@@ -13,6 +13,7 @@
 namespace forge {
 
 class Component;
+class Object;
 class World;
 
 // Runs the World's timed routines and delayed calls. Waits are kept in a time-ordered heap, so
@@ -23,6 +24,14 @@ public:
     ~RoutineScheduler();
 
     RoutineHandle Start(Component& owner, Routine routine);
+    // A wait of `seconds` game time followed by one plain call, `call(owner, arg)` with `arg`
+    // read as it is then (null once it is gone): what a routine that waits once and then makes
+    // a call does, without a coroutine frame to make, resume and free. A volley asks for one
+    // per soldier. While it waits it is one of `owner`'s routines, stopped, counted and held
+    // like them, and its wait ends in the same order among the routines' waits as the wait of
+    // a routine started at the same moment.
+    using DelayedCall = void (*)(Component& owner, Object* arg);
+    RoutineHandle StartAfter(Component& owner, double seconds, DelayedCall call, Ref<Object> arg);
     void Stop(RoutineHandle handle);
     void StopAllOf(Component& owner);
     bool IsRunning(RoutineHandle handle) const;
@@ -65,6 +74,9 @@ private:
         bool finished = false;
         bool stopRequested = false;
         uint64_t waitToken = 0;  // which queue entry may resume it
+        // Set for a call started by StartAfter, which has no coroutine (`handle` is null).
+        DelayedCall call = nullptr;
+        Ref<Object> arg;
     };
     struct TimedEntry {
         double wakeAt;
@@ -99,6 +111,7 @@ private:
 
     uint32_t Allocate(Routine::Handle h, Component& owner, uint32_t parent);
     void Resume(uint32_t id);
+    bool Startable(Component& owner) const;
     void Release(uint32_t id);
     void StopById(uint32_t id);
     uint32_t Current() const;

@@ -36,6 +36,12 @@ void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
     if (manifold->getNumContacts() > 0) {
         released.push_back(Ordered(manifold->getBody0(), manifold->getBody1()));
         releasedSorted = false;
+        for (const btCollisionObject* o : {manifold->getBody0(), manifold->getBody1()}) {
+            const uint32_t number = Number(*o);
+            if (number == kNoNumber) continue;  // marks nothing: looked up in the list instead
+            if (number >= releasedIn.size()) releasedIn.resize(number + 1, 0);
+            releasedIn[number] = reading;
+        }
     }
     btCollisionDispatcher::releaseManifold(manifold);
 }
@@ -48,8 +54,13 @@ void ContactDispatcher::BeginStep(uint32_t objects) {
     looked.resize(0);
 }
 
-bool ContactDispatcher::Released(const btCollisionObject* a, const btCollisionObject* b) const {
+bool ContactDispatcher::Released(const btCollisionObject* a, const btCollisionObject* b, uint32_t na,
+                                 uint32_t nb) const {
     if (released.empty()) return false;
+    // Both objects must have lost a manifold. A number given back and taken again may be marked
+    // for the object that had it before: the list decides then.
+    auto marked = [this](uint32_t n) { return n == kNoNumber || (n < releasedIn.size() && releasedIn[n] == reading); };
+    if (!marked(na) || !marked(nb)) return false;
     if (!releasedSorted) {
         std::sort(released.begin(), released.end());
         releasedSorted = true;

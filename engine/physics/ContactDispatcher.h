@@ -32,12 +32,14 @@ public:
     void EndStep() {
         noting = false;
         released.clear();
+        ++reading;
     }
 
     const btManifoldArray& Looked() const { return looked; }
     bool AwakeInStep(uint32_t number) const { return number < awakeStep.size() && awakeStep[number] == step; }
-    // Whether the manifolds between these two objects went away since the tracker last read.
-    bool Released(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Whether the manifolds between these two objects, of numbers `na` and `nb` (ObjectKind.h),
+    // went away since the tracker last read.
+    bool Released(const btCollisionObject* a, const btCollisionObject* b, uint32_t na, uint32_t nb) const;
     bool AnyReleased() const { return !released.empty(); }
     // Whether any of our objects with a pair was awake in this step.
     bool AnyAwake() const { return anyAwake; }
@@ -54,6 +56,11 @@ private:
     using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;  // lower address first
     mutable std::vector<ObjectPair> released;
     mutable bool releasedSorted = true;
+    // By object number: the read (counted by EndStep) in which the object last lost a manifold.
+    // A step of a fight releases the manifolds of every bullet that hit, and the few pairs looked
+    // up are mostly of other objects: the marks answer those without sorting the list.
+    std::vector<uint64_t> releasedIn;
+    uint64_t reading = 1;
 };
 
 }  // namespace forge

@@ -342,7 +342,7 @@ bool ContactTracker::Carry(Pair& p, const ContactDispatcher& dispatcher, btOverl
         // between may no longer be the colliders' own.
         const btCollisionObject* oa = ObjectOf(*p.a);
         const btCollisionObject* ob = ObjectOf(*p.b);
-        if (!oa || !ob || dispatcher.Released(p.oa, p.ob)) return false;
+        if (!oa || !ob || dispatcher.Released(p.oa, p.ob, p.na, p.nb)) return false;
         p.oa = oa;
         p.ob = ob;
         p.na = Number(*oa);
@@ -351,7 +351,7 @@ bool ContactTracker::Carry(Pair& p, const ContactDispatcher& dispatcher, btOverl
         p.epoch = listenerEpoch;
     }
     if (dispatcher.AwakeInStep(p.na) || dispatcher.AwakeInStep(p.nb)) return false;
-    if (dispatcher.AnyReleased() && dispatcher.Released(p.oa, p.ob)) return false;
+    if (dispatcher.AnyReleased() && dispatcher.Released(p.oa, p.ob, p.na, p.nb)) return false;
     if (p.quiet) return true;
     ++noisy;
     const auto first = static_cast<uint32_t>(eventPoints.size());
@@ -529,6 +529,9 @@ void ContactTracker::EndContactsOf(Collider& collider) {
 
 void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider& other, const Event* event, bool selfIsA,
                              bool leaving) {
+    // A side where no component overrides this call is left out: a bullet hears its enters
+    // only, while the squad it flies through hears every stay and exit of it.
+    if ((HeardHooks(self) & HookOf(phase, trigger)) == 0) return;
     GameObject& own = self.gameObject();
     Rigidbody* body = self.attachedRigidbody();
     if (body && &body->gameObject() == &own) body = nullptr;
@@ -568,6 +571,15 @@ uint32_t ContactTracker::HeardHooks(Collider& c) const {
         c.heardEpoch = listenerEpoch;
     }
     return c.heardHooks;
+}
+
+uint32_t ContactTracker::HookOf(Phase phase, bool trigger) {
+    switch (phase) {
+        case Phase::Enter: return trigger ? kHookTriggerEnter : kHookCollisionEnter;
+        case Phase::Stay: return trigger ? kHookTriggerStay : kHookCollisionStay;
+        case Phase::Exit: return trigger ? kHookTriggerExit : kHookCollisionExit;
+    }
+    return 0;
 }
 
 bool ContactTracker::StayUnheard(Collider& a, Collider& b, bool trigger) const {

@@ -133,6 +133,8 @@ private:
     uint32_t HeardHooks(Collider& c) const;
     // Nobody hears the collider's contacts.
     bool Quiet(Collider& c) const { return HeardHooks(c) == 0; }
+    // The hook bit (HookBits) of a call of this phase and kind.
+    static uint32_t HookOf(Phase phase, bool trigger);
     // Nobody on either side hears the stay of a pair of this kind: it is tracked for its enter
     // and exit, and no stay is queued for it.
     bool StayUnheard(Collider& a, Collider& b, bool trigger) const;

@@ -55,7 +55,11 @@ uint32_t TweenSystem::Allocate() {
 void TweenSystem::Mark(uint32_t index) {
     const TweenRecord& r = records[index];
     uint8_t& f = flags[index];
+    const uint8_t was = f;
     f = static_cast<uint8_t>((f & kEnded) | (r.alive && r.playing && !r.complete ? kMoving : 0));
+    // A tween that starts moving may sit anywhere in creation order: the list of moving ones
+    // is made again from `order` before it is walked.
+    if ((f & kMoving) && !(was & kMoving)) movingStale = true;
 }
 
 void TweenSystem::Release(uint32_t index) {
@@ -71,6 +75,7 @@ void TweenSystem::Release(uint32_t index) {
 void TweenSystem::Recycle() {
     if (endedSlots.empty()) return;
     std::erase_if(order, [this](uint32_t i) { return (flags[i] & kEnded) != 0; });
+    std::erase_if(moving, [this](uint32_t i) { return (flags[i] & kEnded) != 0; });
     for (uint32_t i : endedSlots) {
         flags[i] = 0;
         TweenRecord& r = records[i];
@@ -500,6 +505,30 @@ size_t TweenSystem::ActiveCount() const {
 
 // ---- the frame -------------------------------------------------------------------------------
 
+void TweenSystem::Visit(uint32_t i, float scaled, float unscaled) {
+    const uint8_t f = flags[i];
+    if (f & kEnded) return;
+    if (!(f & kMoving)) {
+        // An idle tween has nothing to advance; it only goes when its target or owner did.
+        if (LinksMayHaveBroken() && !LinksAlive(records[i])) Release(i);
+        return;
+    }
+    TweenRecord& r = records[i];
+    if (LinksMayHaveBroken() && !LinksAlive(r)) {
+        Release(i);  // silently: the target or owner is gone
+        return;
+    }
+    Advance(i, r.ignoreTimeScale ? unscaled : scaled);
+    Mark(i);
+}
+
+void TweenSystem::ListMoving() {
+    moving.clear();
+    for (uint32_t i : order)
+        if (flags[i] & kMoving) moving.push_back(i);
+    movingStale = false;
+}
+
 void TweenSystem::AfterUpdate() {
     const float scaled = world.time().deltaTime;
     const float unscaled = world.time().unscaledDeltaTime;
@@ -508,22 +537,32 @@ void TweenSystem::AfterUpdate() {
     const uint64_t removals = ObjectTable::Get().Removals();
     // Tweens made during the pass (by completion callbacks) start moving next frame.
     const size_t n = order.size();
-    for (size_t k = 0; k < n; ++k) {
-        uint32_t i = order[k];
-        const uint8_t f = flags[i];
-        if (f & kEnded) continue;
-        if (!(f & kMoving)) {
-            // An idle tween has nothing to advance; it only goes when its target or owner did.
-            if (LinksMayHaveBroken() && !LinksAlive(records[i])) Release(i);
-            continue;
+    if (movingStale || LinksMayHaveBroken()) {
+        // Every live tween is looked at: idle ones may have lost their links, or some tween
+        // started moving since the list of moving ones was made.
+        for (size_t k = 0; k < n; ++k) Visit(order[k], scaled, unscaled);
+        ListMoving();
+    } else {
+        // Only the tweens that were moving, in creation order: a scene keeps many idle ones
+        // (finished or paused animations held for a replay) that this pass has nothing to do
+        // for. Those that stop on the way leave the list.
+        size_t kept = 0;
+        for (size_t m = 0; m < moving.size(); ++m) {
+            const uint32_t i = moving[m];
+            Visit(i, scaled, unscaled);
+            if (movingStale) {
+                // A callback set a tween moving; the walk in creation order goes on over every
+                // tween after this one, as the full pass would have.
+                size_t k = static_cast<size_t>(std::find(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), i) -
+                                               order.begin());
+                for (++k; k < n; ++k) Visit(order[k], scaled, unscaled);
+                ListMoving();
+                kept = moving.size();
+                break;
+            }
+            if (flags[i] & kMoving) moving[kept++] = i;
         }
-        TweenRecord& r = records[i];
-        if (LinksMayHaveBroken() && !LinksAlive(r)) {
-            Release(i);  // silently: the target or owner is gone
-            continue;
-        }
-        Advance(i, r.ignoreTimeScale ? unscaled : scaled);
-        Mark(i);
+        moving.resize(kept);
     }
     removalsChecked = removals;
     Recycle();

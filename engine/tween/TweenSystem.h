@@ -123,6 +123,10 @@ private:
     static bool LinksAlive(const TweenRecord& r);
     static bool Matches(const TweenRecord& r, const Object& object);
     void Advance(uint32_t index, float dt);
+    // One tween's turn in the per-frame pass.
+    void Visit(uint32_t index, float scaled, float unscaled);
+    // Makes `moving` again from `order` and the flags.
+    void ListMoving();
     void StepBackwards(TweenRecord& r, float dt);
     void Finish(uint32_t index);
     void FireComplete(uint32_t index);
@@ -151,6 +155,11 @@ private:
     // cost it a byte each.
     static constexpr uint8_t kMoving = 1, kEnded = 2;
     std::vector<uint8_t> flags;
+    // The moving tweens in creation order, which is all the per-frame pass walks while no tween
+    // has started moving since the list was made (`movingStale` false) and no object went. It
+    // may still hold tweens that stopped since; the pass drops them as it meets them.
+    std::vector<uint32_t> moving;
+    bool movingStale = true;
     // The object table's removal count when every live tween's links were last checked.
     uint64_t removalsChecked = 0;
 };

@@ -24,10 +24,18 @@ public:
     Color outlineColor{0.08f, 0.08f, 0.14f, 0.9f};
     float outlineWidth = 0.07f;  // of the character size
     float lineSpacing = 1.0f;
+    // Distance from the camera at which the label starts to fade, and at which it is gone
+    // (fadeEnd 0: drawn at any distance). A row of labels down a long road, such as the numbers
+    // of the finish plates, would otherwise pile up near the horizon in a smear too small to read.
+    float fadeStart = 0.0f;
+    float fadeEnd = 0.0f;
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
     void SetText(const std::string& value) { text = value; }
+    // How much of the label shows seen from `distance` units away: 1 up to fadeStart, easing
+    // down to 0 at fadeEnd.
+    float DistanceAlpha(float distance) const;
 
     template <class V>
     void Reflect(V& v) {
@@ -40,6 +48,8 @@ public:
         v("outlineColor", outlineColor);
         v("outlineWidth", outlineWidth);
         v("lineSpacing", lineSpacing);
+        v("fadeStart", fadeStart);
+        v("fadeEnd", fadeEnd);
         v.Method("SetText", &TextMesh::SetText);
     }
 

@@ -361,15 +361,17 @@ void UIPainter::PaintLabel(const TextMesh& label, const PaintTarget& target) {
     Vector3 world = label.transform().position();
     Vector3 s = cam.WorldToScreenPoint(world);
     if (s.z <= cam.nearClipPlane) return;
+    const float fade = label.DistanceAlpha(glm::length(world - cam.transform().position()));
+    if (fade <= 0.0f) return;
     Vector3 up = cam.transform().up() * (label.characterSize * label.transform().lossyScale().y);
     Vector3 s2 = cam.WorldToScreenPoint(world + up);
     float size = glm::length(Vector2(s2) - Vector2(s)) * target.pointsPerPixel;
     if (size < 2.0f) return;
     Vector2 p{s.x * target.pointsPerPixel, (target.screenSize.y - s.y) * target.pointsPerPixel};
     DrawTextBlock(*target.list, label.text, label.bold, size, p, p, static_cast<int>(label.alignment), false, false,
-                  label.lineSpacing, label.color, label.outline,
+                  label.lineSpacing, {label.color.r, label.color.g, label.color.b, label.color.a * fade}, label.outline,
                   {label.outlineColor.r, label.outlineColor.g, label.outlineColor.b,
-                   label.outlineColor.a * label.color.a},
+                   label.outlineColor.a * label.color.a * fade},
                   label.outlineWidth);
 }
 

@@ -1,6 +1,7 @@
 #include "game/squad/BulletScript.h"
 
 #include <limits>
+#include <string_view>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
@@ -50,13 +51,14 @@ void BulletScript::DistroyBullet() {
 void BulletScript::OnTriggerEnter(forge::Collider& other) {
     if (!gameObject().activeSelf()) return;  // already spent on an earlier contact of this step
     forge::GameObject& hit = other.gameObject();
-    if (TargetTag != "Barrel") {
+    // Tags are compared as views: lengths first, so most contacts cost no byte comparison.
+    if (std::string_view(TargetTag) != "Barrel") {
         if (TargetTag.empty() || hit.tag != TargetTag) return;
         if (auto* soldier = hit.GetComponent<SoldierController>()) soldier->TakeHit(1);
         gameObject().SetActive(false);
         return;
     }
-    if (hit.tag != "Barrel") return;
+    if (std::string_view(hit.tag) != "Barrel") return;
     if (forge::Distance(transform().position(), hit.transform().position()) >= 2) return;
     if (auto* barrel = hit.GetComponent<BarrelScript>()) {
         barrel->Health -= 1;

@@ -1,6 +1,7 @@
 #include "game/squad/PlayerController.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/ComponentType.h"
 #include "engine/data/Service.h"
@@ -182,7 +183,9 @@ void PlayerController::AimCollectEffect(forge::GameObject& effect, bool right) {
 }
 
 void PlayerController::OnTriggerEnter(forge::Collider& other) {
-    const std::string& tag = other.gameObject().tag;
+    // A view, so each comparison looks at the length first: most contacts here are bullets
+    // passing the leader, whose tag matches none of these.
+    const std::string_view tag = other.gameObject().tag;
     PlayerManager* pm = PM.Get();
     if (tag == "Gate") {
         ApplyGate(other);
@@ -208,7 +211,7 @@ void PlayerController::OnTriggerEnter(forge::Collider& other) {
 }
 
 void PlayerController::OnTriggerStay(forge::Collider& other) {
-    const std::string& tag = other.gameObject().tag;
+    const std::string_view tag = other.gameObject().tag;
     const float dt = world().time().deltaTime;
     if (tag == "water") {
         PlayerManager* pm = PM.Get();
@@ -231,7 +234,7 @@ void PlayerController::OnTriggerStay(forge::Collider& other) {
 }
 
 void PlayerController::OnTriggerExit(forge::Collider& other) {
-    const std::string& tag = other.gameObject().tag;
+    const std::string_view tag = other.gameObject().tag;
     if (tag == "Enemy") {
         StartAttacking(false, nullptr);
         Ninja = false;

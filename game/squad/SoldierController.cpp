@@ -54,26 +54,43 @@ void SoldierController::SetSoldierTag(const std::string& Tag) {
 
 void SoldierController::Shoot(forge::Ref<forge::Transform> Target, float Delay, bool isBarrel) {
     if (CantShoot) return;
-    StartRoutine(ShootDelay(Target, Delay, isBarrel));
+    // A volley's shot at a soldier is one wait and one call: it waits without a routine of
+    // its own. A shot asked for now goes out in this frame; the stagger gives the others
+    // delays. A barrel shot turns the soldier back after a second wait, so it stays a routine,
+    // as does a shot from a soldier that is not in play (which only says it does not start).
+    if (isBarrel || !gameObject().ActiveInHierarchy()) {
+        StartRoutine(ShootDelay(Target, Delay, isBarrel));
+    } else if (Delay > 0) {
+        world().Routines().StartAfter(*this, Delay, &SoldierController::FireLater, Target);
+    } else {
+        Fire(Target.Get(), false);
+    }
 }
 
-forge::Routine SoldierController::ShootDelay(forge::Ref<forge::Transform> Target, float Delay, bool isBarrel) {
-    // A shot asked for now goes out in this frame; the volley stagger gives the others delays.
-    if (Delay > 0) co_await forge::Wait(Delay);
+void SoldierController::FireLater(forge::Component& self, forge::Object* target) {
+    static_cast<SoldierController&>(self).Fire(static_cast<forge::Transform*>(target), false);
+}
+
+void SoldierController::Fire(forge::Transform* target, bool isBarrel) {
+    // The bullet leaves the muzzle as it points before the soldier turns to the target.
     ObjectPooler* pool = ObjectPooler::Instance.Get();
     forge::Transform& muzzle = Nuzzel ? *Nuzzel : transform();
     forge::GameObject* bullet = pool ? pool->Instantiat("Bullet", muzzle.position(), muzzle.rotation()) : nullptr;
-    const forge::Quaternion before = transform().localRotation();
-    if (forge::Transform* target = Target.Get()) {
-        forge::Vector3 to = target->position() - transform().position();
-        to.y = 0;
-        if (glm::dot(to, to) > 1e-10f) {
-            transform().SetForward(to);
-            if (PlayerManager* pm = _PlayerManager.Get()) pm->SoldierTurned(*this);
-        }
-        if (bullet)
-            if (auto* b = bullet->GetComponent<BulletScript>()) b->SetBullet(target, isBarrel, isBarrel ? 0.2f : 1.0f);
+    if (!target) return;
+    forge::Vector3 to = target->position() - transform().position();
+    to.y = 0;
+    if (glm::dot(to, to) > 1e-10f) {
+        transform().SetForward(to);
+        if (PlayerManager* pm = _PlayerManager.Get()) pm->SoldierTurned(*this);
     }
+    if (bullet)
+        if (auto* b = bullet->GetComponent<BulletScript>()) b->SetBullet(target, isBarrel, isBarrel ? 0.2f : 1.0f);
+}
+
+forge::Routine SoldierController::ShootDelay(forge::Ref<forge::Transform> Target, float Delay, bool isBarrel) {
+    if (Delay > 0) co_await forge::Wait(Delay);
+    const forge::Quaternion before = transform().localRotation();
+    Fire(Target.Get(), isBarrel);
     if (!isBarrel) co_return;
     co_await forge::Wait(0.5f);
     transform().SetLocalRotation(before);

@@ -92,6 +92,10 @@ public:
 
 private:
     void Dead();
+    // One shot: a bullet from the pool at the muzzle, the soldier turned to `target` (if any)
+    // and the bullet aimed at it.
+    void Fire(forge::Transform* target, bool isBarrel);
+    static void FireLater(forge::Component& self, forge::Object* target);
     forge::Routine ShootDelay(forge::Ref<forge::Transform> Target, float Delay, bool isBarrel);
     forge::Routine UnactiveDelay();
 

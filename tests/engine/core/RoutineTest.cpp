@@ -63,6 +63,14 @@ public:
         co_await forge::NextFixedStep();
         Mark("fixed");
     }
+    // A delayed call: marks the name of the object it was given, or "gone".
+    static void MarkArg(forge::Component& self, forge::Object* arg) {
+        auto* go = static_cast<forge::GameObject*>(arg);
+        static_cast<Runner&>(self).Mark(go ? go->name : "gone");
+    }
+    forge::RoutineHandle After(float seconds, forge::GameObject* arg) {
+        return world().Routines().StartAfter(*this, seconds, &Runner::MarkArg, forge::Ref<forge::Object>(arg));
+    }
 };
 
 // Frame number at which a Wait(seconds) begun on frame 1 ends, for a time scale.
@@ -236,6 +244,56 @@ TEST(Routines, InvokeRunsLaterSurvivesDeactivationAndDiesWithItsOwner) {
     w.Destroy(r.gameObject());
     w.StepSeconds(0.5f);
     EXPECT_EQ(calls, frozen);
+    EXPECT_TRUE(w.AuditLeftovers().empty());
+}
+
+// A delayed call stands in for a routine that waits once and then calls: it must end its wait
+// in the same frame and in the same order as such a routine begun at the same moment, belong to
+// its owner like one, and read its argument as it is when called.
+TEST(Routines, ADelayedCallEndsAmongRoutineWaitsInTheOrderItBegan) {
+    World w;
+    auto& r = w.CreateGameObject("r").AddComponent<Runner>();
+    auto& a = w.CreateGameObject("a");
+    w.Step();
+    r.StartRoutine(r.WaitThenMark(0.5f));  // "begin" now, "end" when due
+    auto h = r.After(0.5f, &a);
+    r.StartRoutine(r.WaitThenMark(0.5f));
+    r.After(0.25f, &a);
+    EXPECT_TRUE(h.IsRunning());
+    EXPECT_EQ(r.RunningRoutineCount(), 4u);
+    w.StepSeconds(1);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"begin", "begin", "a", "end", "a", "end"}));
+    EXPECT_EQ(r.frames[3], r.frames[4]);  // the 0.5 s ones all on one frame
+    EXPECT_EQ(r.frames[3], 31u);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(r.RunningRoutineCount(), 0u);
+}
+
+TEST(Routines, ADelayedCallStopsWithItsOwnerAndReadsItsArgumentLate) {
+    World w;
+    auto& r = w.CreateGameObject("r").AddComponent<Runner>();
+    auto& target = w.CreateGameObject("target");
+    w.Step();
+    r.After(0.1f, &target);
+    w.Destroy(target);
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"gone"}));
+
+    r.After(0.1f, nullptr);
+    r.gameObject().SetActive(false);
+    EXPECT_EQ(r.RunningRoutineCount(), 0u);
+    r.gameObject().SetActive(true);
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(r.log.size(), 1u) << "a call stopped by deactivation does not come back";
+
+    r.gameObject().SetActive(false);
+    EXPECT_FALSE(r.After(0.1f, nullptr).IsRunning());  // an inactive owner starts nothing
+    r.gameObject().SetActive(true);
+
+    r.After(0.1f, nullptr);
+    w.Destroy(r.gameObject());
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(w.Routines().RunningCount(), 0u);
     EXPECT_TRUE(w.AuditLeftovers().empty());
 }
 

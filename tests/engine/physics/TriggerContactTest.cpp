@@ -398,6 +398,42 @@ TEST(OneHookListeners, EachHearsItsOwnHookOnlyOnEitherSide) {
     hookJournal = nullptr;
 }
 
+// A squad's shape: trigger capsules on children of a kinematic body whose object hears stays and
+// exits, and a bullet that hears enters only flying through them. Each side gets the calls of
+// its own hooks, the body's object those of its children, in the order of the steps.
+TEST(OneHookListeners, ABodyHearsItsChildrensStaysAndExitsWhileTheBulletHearsItsEnters) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    hookJournal = &journal;
+    GameObject& squad = world.CreateGameObject("Squad");
+    squad.AddComponent<Rigidbody>().SetIsKinematic(true);
+    squad.AddComponent<HearsTriggerStay>();
+    squad.AddComponent<HearsTriggerExit>();
+    for (int i = 1; i <= 2; ++i) {
+        GameObject& soldier = world.CreateGameObject("Soldier" + std::to_string(i), &squad.transform());
+        soldier.transform().SetLocalPosition({0, 0, 2.0f * static_cast<float>(i)});
+        soldier.AddComponent<CapsuleCollider>().SetIsTrigger(true);
+    }
+    GameObject& bullet = world.CreateGameObject("Bullet");
+    auto& sphere = bullet.AddComponent<SphereCollider>();
+    sphere.SetRadius(0.1f);
+    sphere.SetIsTrigger(true);
+    bullet.AddComponent<HearsTriggerEnter>();
+    bullet.AddComponent<Mover>().velocity = {0, 0, 25.0f};  // half a unit per step
+    world.StepFrames(14);  // the bullet ends at z = 7
+
+    std::vector<std::string> expected;
+    for (const char* soldier : {"Soldier1", "Soldier2"}) {
+        expected.push_back(std::string("Bullet OnTriggerEnter ") + soldier);
+        expected.push_back("Squad OnTriggerStay Bullet");
+        expected.push_back("Squad OnTriggerStay Bullet");
+        expected.push_back("Squad OnTriggerExit Bullet");
+    }
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().ContactCount(), 0u);
+    hookJournal = nullptr;
+}
+
 TEST(ContactOrder, CallsFollowTheCollidersCreationOrder) {
     World world(StepFrames());
     std::vector<std::string> journal;

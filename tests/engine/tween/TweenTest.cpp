@@ -527,4 +527,21 @@ TEST_F(TweenTest, AFinishedTweenRestartedByAnEarlierTweensCallbackMovesThatSameF
     EXPECT_NEAR(X(), 1.0f, 1e-3f);
 }
 
+// Tweens advance in the order they were made, so of two on one object the later one's value
+// stands at the end of the frame, whichever of them was woken last.
+TEST_F(TweenTest, AWokenTweenKeepsItsPlaceInCreationOrder) {
+    // A short one: its first step alone takes the box well past 0.
+    TweenHandle earlier = Tween::LocalMove(t, {6, 0, 0}, 0.05f, Ease::Linear).SetAutoKill(false);
+    earlier.Pause();
+    for (int i = 0; i < 50; ++i)
+        Tween::LocalMove(world.CreateGameObject("Idle").transform(), {1, 0, 0}, 0.1f, Ease::Linear).SetAutoKill(false);
+    Tween::LocalMove(t, {-6, 0, 0}, 1.0f, Ease::Linear);
+    Frames(10);  // the idle ones long finished; only the later tween on the box moves
+    earlier.Play();
+    Frames(1);
+    EXPECT_NEAR(X(), -6.0f * 11 / 60, 1e-4f);  // the later tween wrote last
+    Frames(60);
+    EXPECT_EQ(X(), -6.0f);
+}
+
 }  // namespace

@@ -284,6 +284,43 @@ TEST_F(Drawing, WorldLabelsSitOnTheirScreenPointAndHideBehindTheCamera) {
     EXPECT_TRUE(Where(Frame(), blue).empty());
 }
 
+// Plate numbers down a long road: near ones read in full, farther ones fade, and past the
+// label's fade end nothing is drawn, so far rows do not pile up by the horizon.
+TEST_F(Drawing, WorldLabelsFadeWithDistanceFromTheCamera) {
+    MainCamera({0, 0, -10});
+    forge::GameObject& plate = world.CreateGameObject("PlateNumber");
+    auto& label = plate.AddComponent<forge::TextMesh>();
+    label.text = "x7";
+    label.color = {0.2f, 0.4f, 1.0f, 1};
+    label.outline = false;
+    label.fadeStart = 10;
+    label.fadeEnd = 20;
+    auto alpha = [&](float distance) {
+        plate.transform().SetPosition({0, 0, distance - 10});
+        unsigned most = 0;
+        for (const Vertex& v : Frame())
+            if (v.b == 255 && v.r == 51) most = std::max(most, v.a);
+        return most;
+    };
+    EXPECT_EQ(alpha(6), 255u);
+    EXPECT_EQ(alpha(10), 255u);
+    const unsigned quarter = alpha(12.5f), half = alpha(15), late = alpha(18);
+    EXPECT_NEAR(half, 128, 3) << "halfway through the fade";
+    EXPECT_GT(quarter, half);
+    EXPECT_GT(half, late);
+    EXPECT_GT(late, 0u);
+    EXPECT_EQ(alpha(20), 0u);
+    EXPECT_EQ(alpha(40), 0u);
+    // Without a fade end a label shows at any distance; a fade that ends before it starts is a
+    // plain cut at its end.
+    label.fadeEnd = 0;
+    EXPECT_EQ(alpha(40), 255u);
+    label.fadeStart = 30;
+    label.fadeEnd = 15;
+    EXPECT_EQ(alpha(14), 255u);
+    EXPECT_EQ(alpha(16), 0u);
+}
+
 TEST_F(Drawing, WorldSpaceCanvasLiesInTheSceneAsTheCameraSeesIt) {
     // A vision cone ring on the ground around an enemy squad.
     forge::Camera& camera = MainCamera({0, 8, -8});

@@ -105,7 +105,8 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     Parsed playHelp = Parse({"play", "--help"});
     ASSERT_TRUE(playHelp.parsed.exitCode);
     EXPECT_NE(playHelp.out.find("--save FILE"), std::string::npos) << playHelp.out;
-    EXPECT_NE(playHelp.out.find("--content"), std::string::npos) << playHelp.out;
+    EXPECT_NE(playHelp.out.find("--content DIR "), std::string::npos) << playHelp.out;
+    EXPECT_EQ(help.out.find("DIR:DIR"), std::string::npos) << "each option's value is named once: " << help.out;
     Parsed playContent = Parse({"play", "stack", "--content", FORGE_CONTENT_DIR, "--save", "y.db"});
     ASSERT_FALSE(playContent.parsed.exitCode) << playContent.err;
     EXPECT_EQ(playContent.parsed.command.run.contentDir, std::filesystem::path(FORGE_CONTENT_DIR));

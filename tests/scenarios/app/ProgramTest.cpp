@@ -196,7 +196,14 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[](auto& o) { o.screenshotPath = "shot.png"; }, "--screenshot needs a window"},
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
-        {[&](auto& o) { o.savePath = (dir / "folder").string(); }, "it is a folder"},
+        {[&](auto& o) { o.savePath = (dir / "folder").string(); },
+         "it is a folder. Name a file in it instead, such as " + (dir / "folder" / "squad.db").string()},
+        {[&](auto& o) {
+             o.savePath = (dir / "folder").string();
+             o.scene = "runner";
+             o.level = 1;
+         },
+         "it is a folder. Name a file in it instead, such as " + (dir / "folder" / "runner.db").string()},
         {[&](auto& o) { o.savePath = dir / "no-save-folder" / "x.db"; },
          "cannot keep saved values in " + (dir / "no-save-folder" / "x.db").string() + ": the folder " +
              (dir / "no-save-folder").string() + " does not exist"},
@@ -229,6 +236,7 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         EXPECT_FALSE(fs::exists(dir / "never.db")) << c.message;
         EXPECT_FALSE(fs::exists(dir / "never.rec")) << c.message;
         EXPECT_FALSE(fs::exists(dir / "no-save-folder")) << "a --save folder is never made: " << c.message;
+        EXPECT_TRUE(fs::is_empty(dir / "folder")) << "nothing is made in a folder given as a file: " << c.message;
     }
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
 }

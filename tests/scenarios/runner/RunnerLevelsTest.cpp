@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/store/SavedValues.h"
 #include "engine/ui/Text.h"
@@ -138,6 +139,30 @@ TEST_F(RunnerScene, MultiplyingAChainOfFourByThree) {
     EXPECT_FLOAT_EQ(game::CameraManager::cm->camControl.CameraDistance, 1 - 0.3f * 12) << "pulled back";
     world->StepSeconds(2);
     EXPECT_FALSE(Comment(2)->activeSelf()) << "the comment goes after a moment";
+}
+
+// A long chain pulls the camera back along its line of sight: everything shrinks, and the runner
+// keeps its place low on the screen instead of climbing towards the horizon as the camera backs
+// away level with the road.
+TEST_F(RunnerScene, ALongChainPullsTheCameraBackWhileTheRunnerKeepsItsPlaceOnTheScreen) {
+    Load();
+    input->Press(Next(), {225, 300});
+    world->Step();
+    PlayerScript& runner = Runner();
+    auto seen = [&] {
+        forge::Camera* camera = forge::Camera::main();
+        return camera ? camera->WorldToScreenPoint(runner.transform().position()) : forge::Vector3(0);
+    };
+    world->StepSeconds(1);
+    const forge::Vector3 shortChain = seen();
+    ASSERT_GT(shortChain.z, 0) << "the runner is in front of the camera";
+    EXPECT_LT(shortChain.y, 0.5f * static_cast<float>(world->screen().height)) << "low on the screen";
+    while (runner.Raw.size() < 40) runner.Grow(false);
+    world->StepSeconds(1.5f);
+    const forge::Vector3 longChain = seen();
+    EXPECT_GT(longChain.z, shortChain.z + 8) << "the camera backed away";
+    EXPECT_NEAR(longChain.y, shortChain.y, 0.03f * static_cast<float>(world->screen().height));
+    EXPECT_NEAR(longChain.x, shortChain.x, 0.03f * static_cast<float>(world->screen().width));
 }
 
 TEST_F(RunnerScene, FinishingWithSevenPartsBanksSeventyAndWinsWithConfetti) {
