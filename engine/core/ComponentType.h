@@ -23,8 +23,9 @@ struct ComponentType {
     void (*reflect)(Component&, FieldVisitor&) = nullptr;
     uint32_t hooks = 0;
     // Set for a class that lets switching go past its OnEnable and OnDisable (FlipsItsSwitch):
-    // a component that has been in play once is taken in or out by this one direct call.
-    void (*flip)(Component&, bool on) = nullptr;
+    // components that have been in play once are taken in or out by one direct call for a
+    // whole run of them, each already marked live or not.
+    void (*flip)(Component* const* items, size_t count, bool on) = nullptr;
     // Class-wide events the class listens to while enabled (its static Listen), in order.
     std::vector<ListenEntry> listens;
 
@@ -98,9 +99,10 @@ std::string ShortTypeName(const std::type_info& info);
 // A class may let a switch of its components skip the virtual OnEnable and OnDisable. It
 // declares
 //     using Flipped = TheClass;
-//     static void Flip(Component& c, bool on);
-// where Flip(c, true) does all that TheClass's OnEnable does and Flip(c, false) all that its
-// OnDisable does. A class derived from it keeps the shortcut only while it overrides neither
+//     static void Flip(Component* const* items, size_t count, bool on);
+// where Flip with `on` true does for each item all that TheClass's OnEnable does, and with
+// `on` false all that its OnDisable does, and nothing that another component could see
+// midway through the run. A class derived from it keeps the shortcut only while it overrides neither
 // hook, so a subclass that does more when enabled is never skipped past.
 // Update, LateUpdate and FixedUpdate, the hooks with a list of the World's (kHookListed).
 inline constexpr uint32_t kListedHookBits = 0x7u;

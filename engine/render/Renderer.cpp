@@ -31,19 +31,28 @@ Material& Renderer::material() {
     return *sharedMaterial();
 }
 
-void Renderer::OnEnable() { Flip(*this, true); }
-void Renderer::OnDisable() { Flip(*this, false); }
+void Renderer::OnEnable() {
+    Component* self = this;
+    Flip(&self, 1, true);
+}
+void Renderer::OnDisable() {
+    Component* self = this;
+    Flip(&self, 1, false);
+}
 
 // The system is looked up once: pooled copies enable and disable their renderers many times a
 // frame, and the system lives as long as the World.
-void Renderer::Flip(Component& c, bool on) {
-    Renderer& r = static_cast<Renderer&>(c);
-    if (!r.system) r.system = &r.world().GetSystem<RenderSystem>();
-    if (on) {
-        r.enabledAgain = true;
-        r.system->Register(r);
-    } else {
-        r.system->Unregister(r);
+void Renderer::Flip(Component* const* items, size_t count, bool on) {
+    for (size_t i = 0; i < count; ++i) {
+        Renderer& r = static_cast<Renderer&>(*items[i]);
+        if (!r.system) [[unlikely]]
+            r.system = &r.world().GetSystem<RenderSystem>();
+        if (on) {
+            r.enabledAgain = true;
+            r.system->Register(r);
+        } else {
+            r.system->Unregister(r);
+        }
     }
 }
 

@@ -55,9 +55,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     // Switching a renderer in or out of play only flips its flag in the render system's list:
-    // a pooled copy's renderers switch through this, one direct call each (ComponentType::flip).
+    // a pooled copy's renderers switch through this, one direct call for a run of them
+    // (ComponentType::flip).
     using Flipped = Renderer;
-    static void Flip(Component& c, bool on);
+    static void Flip(Component* const* items, size_t count, bool on);
 
 protected:
     template <class V>

@@ -22,13 +22,19 @@ namespace {
 class Flipper : public Component {
 public:
     using Flipped = Flipper;
-    static void Flip(Component& c, bool on) {
-        auto& f = static_cast<Flipper&>(c);
-        f.shown = on;
-        Journal().push_back(f.gameObject().name + (on ? ".flip on" : ".flip off"));
+    static void Flip(Component* const* items, size_t count, bool on) {
+        for (size_t i = 0; i < count; ++i) {
+            auto& f = static_cast<Flipper&>(*items[i]);
+            f.shown = on;
+            Journal().push_back(f.gameObject().name + (on ? ".flip on" : ".flip off"));
+        }
     }
-    void OnEnable() override { Flip(*this, true); }
-    void OnDisable() override { Flip(*this, false); }
+    void OnEnable() override { One(true); }
+    void OnDisable() override { One(false); }
+    void One(bool on) {
+        Component* self = this;
+        Flip(&self, 1, on);
+    }
     bool shown = false;
 };
 
