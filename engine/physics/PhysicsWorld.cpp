@@ -82,7 +82,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
     lean->SetWakesNoted(true);
-    lean->SetFinishListener(&PhysicsWorld::BodyFinished, this);
+    lean->SetFinishListener(&PhysicsWorld::BodyFinished, this, &PhysicsWorld::BodyAhead);
     dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
@@ -664,6 +664,9 @@ void PhysicsWorld::SyncColliders() {
     moved.clear();
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
+        // The transforms are scattered (a squad's soldiers, the pooled bullets): the line a
+        // version check reads is asked for a few colliders ahead, as for the bodies.
+        if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(colliders[i + 8].tf) + 64);
         Watch& w = colliders[i];
         if (w.child) continue;
         uint32_t version = w.tf->Version();
@@ -884,6 +887,10 @@ void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
     if (listed && b->writeSlot >= 0) physics.toWrite[static_cast<size_t>(b->writeSlot)].body = nullptr;
     b->writeStep = physics.stepIndex;
     b->writeSlot = -1;
+}
+
+void PhysicsWorld::BodyAhead(void*, const btRigidBody& rb, int stage) {
+    if (Kind(rb) == kBodyObject) Warm(*static_cast<const Rigidbody*>(rb.getUserPointer()), stage);
 }
 
 void PhysicsWorld::WriteBack() {
