@@ -6,9 +6,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DistanceFade.h"
 #include "engine/ui/UISystem.h"
 
 namespace forge {
+
+float Canvas::DistanceAlpha(float distance) const { return DistanceFadeAlpha(fadeStart, fadeEnd, distance); }
 
 float Canvas::ScaleFactor() const {
     if (renderMode != CanvasMode::ScreenSpace) return 1.0f;

@@ -29,7 +29,13 @@ public:
     int sortingOrder = 0;
     Vector2 referenceSize{0, 0};
     float matchWidthOrHeight = 0.5f;
+    // A world-space canvas fades with its distance from the camera, as world labels can: from
+    // fadeStart on, gone at fadeEnd (fadeEnd 0: drawn at any distance).
+    float fadeStart = 0.0f;
+    float fadeEnd = 0.0f;
 
+    // How much of a world-space canvas shows from `distance` units away.
+    float DistanceAlpha(float distance) const;
     // Screen pixels per canvas unit (screen-space); 1 in world space.
     float ScaleFactor() const;
     // The canvas rect's size in canvas units.
@@ -52,6 +58,8 @@ public:
         v("sortingOrder", sortingOrder);
         v("referenceSize", referenceSize);
         v("matchWidthOrHeight", matchWidthOrHeight);
+        v("fadeStart", fadeStart);
+        v("fadeEnd", fadeEnd);
     }
 
     void OnEnable() override;

@@ -136,6 +136,7 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
         size_t begin, end;
         float depth;
         const TextMesh* label;
+        float fade = 1.0f;
     };
     std::vector<Run> worldRuns, screenRuns;
     for (size_t i = 0; i < drawOrder.size();) {
@@ -143,17 +144,18 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
         while (j < drawOrder.size() && drawOrder[j].canvas == drawOrder[i].canvas) ++j;
         const Canvas* c = drawOrder[i].canvas;
         if (c->renderMode == CanvasMode::ScreenSpace) {
-            screenRuns.push_back({i, j, 0, nullptr});
+            screenRuns.push_back({i, j, 0, nullptr, 1.0f});
         } else if (target.camera && !worldCovered) {
-            float depth = target.camera->WorldToScreenPoint(c->transform().position()).z;
-            worldRuns.push_back({i, j, depth, nullptr});
+            const Vector3 at = c->transform().position();
+            const float fade = c->DistanceAlpha(glm::length(at - target.camera->transform().position()));
+            if (fade > 0.0f) worldRuns.push_back({i, j, target.camera->WorldToScreenPoint(at).z, nullptr, fade});
         }
         i = j;
     }
     if (target.camera && !worldCovered)
         for (const TextMesh* label : labels) {
             float depth = target.camera->WorldToScreenPoint(label->transform().position()).z;
-            worldRuns.push_back({0, 0, depth, label});
+            worldRuns.push_back({0, 0, depth, label, 1.0f});
         }
     // Far to near, so nearer labels cover farther ones; ties keep their order.
     std::stable_sort(worldRuns.begin(), worldRuns.end(), [](const Run& a, const Run& b) { return a.depth > b.depth; });
@@ -170,7 +172,7 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
             } else {
                 m.matrix = pressTransforms[i] * e.transform->localToWorldMatrix();
             }
-            PaintElement(e, m, e.alpha, target);
+            PaintElement(e, m, e.alpha * run.fade, target);
         }
     };
     for (const Run& run : worldRuns) {

@@ -284,41 +284,66 @@ TEST_F(Drawing, WorldLabelsSitOnTheirScreenPointAndHideBehindTheCamera) {
     EXPECT_TRUE(Where(Frame(), blue).empty());
 }
 
-// Plate numbers down a long road: near ones read in full, farther ones fade, and past the
-// label's fade end nothing is drawn, so far rows do not pile up by the horizon.
-TEST_F(Drawing, WorldLabelsFadeWithDistanceFromTheCamera) {
+// Plate numbers and squad badges down a long road: near ones read in full, farther ones fade,
+// and past their fade end nothing is drawn, so far rows do not pile up by the horizon. World
+// labels and world-space canvases fade alike.
+TEST_F(Drawing, WorldLabelsAndWorldCanvasesFadeWithDistanceFromTheCamera) {
     MainCamera({0, 0, -10});
     forge::GameObject& plate = world.CreateGameObject("PlateNumber");
     auto& label = plate.AddComponent<forge::TextMesh>();
     label.text = "x7";
     label.color = {0.2f, 0.4f, 1.0f, 1};
     label.outline = false;
-    label.fadeStart = 10;
-    label.fadeEnd = 20;
-    auto alpha = [&](float distance) {
-        plate.transform().SetPosition({0, 0, distance - 10});
-        unsigned most = 0;
-        for (const Vertex& v : Frame())
-            if (v.b == 255 && v.r == 51) most = std::max(most, v.a);
-        return most;
+    forge::GameObject& badge = world.CreateGameObject("Badge");
+    badge.AddComponent<forge::ScreenRect>().Size({1, 1}, forge::ScreenUnit::Pixels);
+    auto& canvas = badge.AddComponent<forge::Canvas>();
+    canvas.renderMode = forge::CanvasMode::WorldSpace;
+    forge::GameObject& disc = world.CreateGameObject("Disc", &badge.transform());
+    disc.AddComponent<forge::ScreenRect>().Stretch();
+    disc.AddComponent<forge::Image>().color = {1, 0.9f, 0.1f, 1};
+
+    struct Kind {
+        const char* name;
+        forge::GameObject* object;
+        float* fadeStart;
+        float* fadeEnd;
+        std::function<bool(const Vertex&)> colour;
     };
-    EXPECT_EQ(alpha(6), 255u);
-    EXPECT_EQ(alpha(10), 255u);
-    const unsigned quarter = alpha(12.5f), half = alpha(15), late = alpha(18);
-    EXPECT_NEAR(half, 128, 3) << "halfway through the fade";
-    EXPECT_GT(quarter, half);
-    EXPECT_GT(half, late);
-    EXPECT_GT(late, 0u);
-    EXPECT_EQ(alpha(20), 0u);
-    EXPECT_EQ(alpha(40), 0u);
-    // Without a fade end a label shows at any distance; a fade that ends before it starts is a
-    // plain cut at its end.
-    label.fadeEnd = 0;
-    EXPECT_EQ(alpha(40), 255u);
-    label.fadeStart = 30;
-    label.fadeEnd = 15;
-    EXPECT_EQ(alpha(14), 255u);
-    EXPECT_EQ(alpha(16), 0u);
+    const std::vector<Kind> kinds = {
+        {"label", &plate, &label.fadeStart, &label.fadeEnd, [](const Vertex& v) { return v.b == 255 && v.r == 51; }},
+        {"canvas", &badge, &canvas.fadeStart, &canvas.fadeEnd,
+         [](const Vertex& v) { return v.r == 255 && v.g > 200 && v.b < 60; }},
+    };
+    for (const Kind& k : kinds) {
+        plate.SetActive(k.object == &plate);
+        badge.SetActive(k.object == &badge);
+        *k.fadeStart = 10;
+        *k.fadeEnd = 20;
+        auto alpha = [&](float distance) {
+            k.object->transform().SetPosition({0, 0, distance - 10});
+            unsigned most = 0;
+            for (const Vertex& v : Frame())
+                if (k.colour(v)) most = std::max(most, v.a);
+            return most;
+        };
+        EXPECT_EQ(alpha(6), 255u) << k.name;
+        EXPECT_EQ(alpha(10), 255u) << k.name;
+        const unsigned quarter = alpha(12.5f), half = alpha(15), late = alpha(18);
+        EXPECT_NEAR(half, 128, 3) << k.name << " halfway through the fade";
+        EXPECT_GT(quarter, half) << k.name;
+        EXPECT_GT(half, late) << k.name;
+        EXPECT_GT(late, 0u) << k.name;
+        EXPECT_EQ(alpha(20), 0u) << k.name;
+        EXPECT_EQ(alpha(40), 0u) << k.name;
+        // Without a fade end it shows at any distance; a fade that ends before it starts is a
+        // plain cut at its end.
+        *k.fadeEnd = 0;
+        EXPECT_EQ(alpha(40), 255u) << k.name;
+        *k.fadeStart = 30;
+        *k.fadeEnd = 15;
+        EXPECT_EQ(alpha(14), 255u) << k.name;
+        EXPECT_EQ(alpha(16), 0u) << k.name;
+    }
 }
 
 TEST_F(Drawing, WorldSpaceCanvasLiesInTheSceneAsTheCameraSeesIt) {
