@@ -82,7 +82,7 @@ constexpr int kPileHeight = 4;
 constexpr float kPileSpacing = 2.0f;
 constexpr int kSettleSteps = 300;  // six seconds: the piles come to rest and fall asleep
 constexpr int kFallingFrames = 200;  // four seconds of fall: 39 m/s at the end, 0.8 m a step
-constexpr int kFallingRuns = 5;
+constexpr int kFallingRuns = 9;
 
 WorldSettings OneStepFrames() {
     WorldSettings s;

@@ -13,6 +13,7 @@ struct LayoutProbe : Component {
 static_assert(sizeof(LayoutProbe) <= 64, "the Component header outgrew its cache line");
 // The class record's hooks are worked out where HookBits cannot be named; they must agree.
 static_assert(kHookEachContact == (0x3fu << 5) && kHookContacts == (1u << 3), "HooksOf and HookBits disagree");
+static_assert(kHookListed == detail::kListedHookBits, "the class record's listed hooks and HookBits disagree");
 }  // namespace
 
 Component::~Component() = default;

@@ -22,6 +22,10 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;  // null for classes without a default constructor
     void (*reflect)(Component&, FieldVisitor&) = nullptr;
     uint32_t hooks = 0;
+    // Set for a class that lets switching go past its OnEnable and OnDisable (FlipsItsSwitch):
+    // components that have been in play once are taken in or out by one direct call for a
+    // whole run of them, each already marked live or not.
+    void (*flip)(Component* const* items, size_t count, bool on) = nullptr;
     // Class-wide events the class listens to while enabled (its static Listen), in order.
     std::vector<ListenEntry> listens;
 
@@ -91,6 +95,28 @@ constexpr uint32_t HooksOf() {
     return h;
 }
 std::string ShortTypeName(const std::type_info& info);
+
+// A class may let a switch of its components skip the virtual OnEnable and OnDisable. It
+// declares
+//     using Flipped = TheClass;
+//     static void Flip(Component* const* items, size_t count, bool on);
+// where Flip with `on` true does for each item all that TheClass's OnEnable does, and with
+// `on` false all that its OnDisable does, and nothing that another component could see
+// midway through the run. A class derived from it keeps the shortcut only while it overrides neither
+// hook, so a subclass that does more when enabled is never skipped past.
+// Update, LateUpdate and FixedUpdate, the hooks with a list of the World's (kHookListed).
+inline constexpr uint32_t kListedHookBits = 0x7u;
+
+template <class T>
+constexpr bool FlipsItsSwitch() {
+    if constexpr (requires { typename T::Flipped; }) {
+        using F = typename T::Flipped;
+        return std::is_same_v<decltype(&T::OnEnable), void (F::*)()> &&
+               std::is_same_v<decltype(&T::OnDisable), void (F::*)()>;
+    } else {
+        return false;
+    }
+}
 }  // namespace detail
 
 template <class T>
@@ -114,6 +140,11 @@ const ComponentType& TypeOf() {
         if constexpr (Listening<T>) {
             Listeners<T> on(t.listens);
             T::Listen(on);
+        }
+        // Joining or leaving a hook list or an event is part of a switch the shortcut would
+        // leave out.
+        if constexpr (detail::FlipsItsSwitch<T>()) {
+            if (t.listens.empty() && !(t.hooks & detail::kListedHookBits)) t.flip = &T::Flip;
         }
         return t;
     }();

@@ -170,6 +170,12 @@ void World::RefreshComponent(Component& c) {
         LeaveLive(c);
 }
 
+// Its class's flip stands for GoLive or LeaveLive: it has joined its lists once (started), it
+// follows its object (enabled), and it is not in the state the tree goes to yet.
+inline bool World::Flippable(const Component& c, bool ownerActive) {
+    return c.awoken && c.started && c.enabledSelf && !c.destroyed && c.live != ownerActive;
+}
+
 inline void World::SwitchKnown(Component& c, bool ownerActive) {
     if (c.destroyed) return;
     if (!c.awoken) {
@@ -258,13 +264,33 @@ void World::RefreshActive(GameObject& root) {
     // are switched without visiting their objects again, until a handler switches something
     // itself: from then on each one asks its object, as the handler may have changed it.
     bool routines = false;
-    for (size_t i = 0; i < compCount; ++i) {
+    for (size_t i = 0; i < compCount;) {
         Component& c = *comps[i];
-        if (activationEpoch == epoch) [[likely]]
-            SwitchKnown(c, rootNow);
-        else
+        if (activationEpoch != epoch) [[unlikely]] {
             RefreshComponent(c);
+            routines = routines || c.firstRoutine;
+            ++i;
+            continue;
+        }
+        // A run of components whose class flips its own switch (renderers), each started,
+        // enabled and now following the tree: GoLive and LeaveLive would come down to their
+        // OnEnable or OnDisable, which the class does for the whole run in one direct call.
+        // No handler runs before the run is through, so the tree cannot change under it.
+        if (auto* flip = c.type->flip; flip && Flippable(c, rootNow)) {
+            size_t end = i;
+            do {
+                Component& d = *comps[end];
+                d.live = rootNow;
+                routines = routines || d.firstRoutine;
+                ++end;
+            } while (end < compCount && comps[end]->type->flip == flip && Flippable(*comps[end], rootNow));
+            flip(comps + i, end - i, rootNow);
+            i = end;
+            continue;
+        }
+        SwitchKnown(c, rootNow);
         routines = routines || c.firstRoutine;
+        ++i;
     }
     // Deactivating an object stops the routines of its components.
     if (routines) {

@@ -186,6 +186,7 @@ private:
     // RefreshComponent for a component whose object's state is known to be `ownerActive`
     // and which is not under construction: the object is not read.
     void SwitchKnown(Component& c, bool ownerActive);
+    static bool Flippable(const Component& c, bool ownerActive);
     // Into play (hook lists, events, OnEnable, the start queue) and out of it.
     void GoLive(Component& c);
     void LeaveLive(Component& c);

@@ -242,17 +242,28 @@ void DynamicsWorld::DispatchAwakePairs() {
     // awake objects. They go through the narrow phase in the cache's order, as in a walk over
     // all pairs, so new contact manifolds are made in the same order.
     pairs.clear();
+    btBroadphasePairArray& all = graph->getOverlappingPairArray();
     const size_t n = moving.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) Prefetch(moving[i + kAhead], sizeof(btCollisionObject));
-        btCollisionObject* object = moving[i];
-        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!proxy) continue;
-        for (btBroadphaseProxy* other : graph->Partners(proxy))
-            if (btBroadphasePair* pair = graph->findPair(proxy, other)) pairs.push_back(pair);
+    if (2 * static_cast<size_t>(all.size()) < n) {
+        // Far fewer pairs than awake objects (bodies flying apart): the pair array is the
+        // shorter walk, and its pairs with an awake object are the ones the walk below finds
+        // (every awake object was visited, and nothing woke since), already in its order.
+        for (int i = 0; i < all.size(); ++i) {
+            btBroadphasePair& pair = all[i];
+            if (Client(pair.m_pProxy0).isActive() || Client(pair.m_pProxy1).isActive()) pairs.push_back(&pair);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) Prefetch(moving[i + kAhead], sizeof(btCollisionObject));
+            btCollisionObject* object = moving[i];
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (!proxy) continue;
+            for (btBroadphaseProxy* other : graph->Partners(proxy))
+                if (btBroadphasePair* pair = graph->findPair(proxy, other)) pairs.push_back(pair);
+        }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     btNearCallback nearCallback = collisionDispatcher->getNearCallback();
     const btDispatcherInfo& info = getDispatchInfo();
     for (btBroadphasePair* pair : pairs) nearCallback(*pair, *collisionDispatcher, info);
@@ -426,8 +437,19 @@ void DynamicsWorld::SolveBatch(const btContactSolverInfo& solverInfo) {
                                    static_cast<int>(batchManifolds.size()), nullptr, 0, solverInfo, m_debugDrawer,
                                    m_dispatcher1);
     // The batch's bodies are still in the cache: they are finished now, not in walks of their own.
-    for (btCollisionObject* object : batchBodies)
-        if (btRigidBody* body = btRigidBody::upcast(object)) Finish(*body, solverInfo.m_timeStep);
+    const size_t n = batchBodies.size();
+    auto ahead = [this](const btCollisionObject* object, int stage) {
+        if (const btRigidBody* body = btRigidBody::upcast(object)) finishAhead(finishOwner, *body, stage);
+    };
+    if (finishAhead)
+        for (size_t i = 0; i < n && i < kAhead; ++i) ahead(batchBodies[i], 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (finishAhead) {
+            if (i + kAhead < n) ahead(batchBodies[i + kAhead], 0);
+            if (i + kAhead / 2 < n) ahead(batchBodies[i + kAhead / 2], 1);
+        }
+        if (btRigidBody* body = btRigidBody::upcast(batchBodies[i])) Finish(*body, solverInfo.m_timeStep);
+    }
     batchBodies.clear();
     batchManifolds.clear();
 }

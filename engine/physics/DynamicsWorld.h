@@ -65,9 +65,14 @@ public:
     const std::vector<btRigidBody*>& AwakeBodies() const { return awake; }
     void ForgetAwake() { awake.clear(); }
     using FinishListener = void (*)(void* owner, btRigidBody& body);
-    void SetFinishListener(FinishListener listener, void* owner) {
+    // Told of the bodies some places ahead of their finish, so that the owner can ask for what
+    // its listener will read of them: stage 0 further ahead, then stage 1 nearer, which may
+    // read what stage 0 asked for.
+    using AheadListener = void (*)(void* owner, const btRigidBody& body, int stage);
+    void SetFinishListener(FinishListener listener, void* owner, AheadListener ahead = nullptr) {
         finishListener = listener;
         finishOwner = owner;
+        finishAhead = ahead;
     }
 
 protected:
@@ -132,6 +137,7 @@ private:
     btManifoldArray pairManifolds;
     std::vector<btRigidBody*> awake;
     FinishListener finishListener = nullptr;
+    AheadListener finishAhead = nullptr;
     void* finishOwner = nullptr;
     // Island tags at or above this were given in this step; they mark objects already visited.
     int islandBase = 0;

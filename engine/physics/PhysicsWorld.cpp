@@ -82,7 +82,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
     lean->SetWakesNoted(true);
-    lean->SetFinishListener(&PhysicsWorld::BodyFinished, this);
+    lean->SetFinishListener(&PhysicsWorld::BodyFinished, this, &PhysicsWorld::BodyAhead);
     dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
@@ -884,6 +884,10 @@ void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
     if (listed && b->writeSlot >= 0) physics.toWrite[static_cast<size_t>(b->writeSlot)].body = nullptr;
     b->writeStep = physics.stepIndex;
     b->writeSlot = -1;
+}
+
+void PhysicsWorld::BodyAhead(void*, const btRigidBody& rb, int stage) {
+    if (Kind(rb) == kBodyObject) Warm(*static_cast<const Rigidbody*>(rb.getUserPointer()), stage);
 }
 
 void PhysicsWorld::WriteBack() {

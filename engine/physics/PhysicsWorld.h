@@ -149,6 +149,8 @@ private:
     void SettleAwake();
     // Told by the Bullet world of each body a step finished (see DynamicsWorld).
     static void BodyFinished(void* self, btRigidBody& body);
+    // Asks for what BodyFinished reads of a body (see DynamicsWorld::AheadListener).
+    static void BodyAhead(void* self, const btRigidBody& body, int stage);
     // How many objects up its parents carry a body of this world.
     int BodiesAbove(const Rigidbody& b) const;
     void ListToWrite(Rigidbody& b);

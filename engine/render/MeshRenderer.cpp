@@ -12,11 +12,6 @@ Bounds MeshRenderer::bounds() const {
     return Bounds::Transformed(Mesh::Primitive(mesh).localBounds, transform().localToWorldMatrix());
 }
 
-void MeshRenderer::OnEnable() {
-    Renderer::OnEnable();
-    // Enabled again, perhaps somewhere else in the tree: look for the rig afresh.
-    rigState = RigState::Unknown;
-}
 
 bool MeshRenderer::HoldRigReach() const {
     const Transform& own = transform();
@@ -42,6 +37,11 @@ bool MeshRenderer::HoldRigReach() const {
 }
 
 bool MeshRenderer::RigSphere(Vector3& center, float& radius) const {
+    if (enabledAgain) {
+        // Enabled again, perhaps somewhere else in the tree: look for the rig afresh.
+        enabledAgain = false;
+        rigState = RigState::Unknown;
+    }
     if (rigState == RigState::None) return false;
     // Every node on the way is held, so the reach stays true for as long as the revision
     // does, whether or not the rig is still there to pose the bones.

@@ -24,7 +24,6 @@ public:
 
     Bounds bounds() const override;
     void Collect(const ViewInfo& view, DrawList& out) const override;
-    void OnEnable() override;
 
     // The world sphere that holds the mesh in any pose of the character it hangs on; false
     // when it hangs on none (then the mesh is tested alone).

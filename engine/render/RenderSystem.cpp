@@ -63,17 +63,10 @@ RenderSystem::~RenderSystem() {
         gl->ForgetContext();
 }
 
-void RenderSystem::Register(Renderer& r) {
-    if (r.registryIndex < 0) {
-        r.registryIndex = static_cast<int>(renderers.size());
-        renderers.push_back(&r);
-        drawable.push_back(0);
-    }
-    drawable[static_cast<size_t>(r.registryIndex)] = 1;
-}
-
-void RenderSystem::Unregister(Renderer& r) {
-    if (r.registryIndex >= 0) drawable[static_cast<size_t>(r.registryIndex)] = 0;
+void RenderSystem::Append(Renderer& r) {
+    r.registryIndex = static_cast<int>(renderers.size());
+    renderers.push_back(&r);
+    drawable.push_back(0);
 }
 
 size_t RenderSystem::RendererCount() const { return static_cast<size_t>(std::count(drawable.begin(), drawable.end(), 1)); }

@@ -10,6 +10,7 @@
 #include "engine/render/DrawBatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameImage.h"
+#include "engine/render/Renderer.h"
 
 namespace forge {
 
@@ -69,8 +70,14 @@ public:
     // A renderer keeps its place in the list from its first enable to its end: switching it on
     // and off (pooled copies, many a frame) flips its flag beside the list, and the frame's
     // walk skips the parked ones without reading them.
-    void Register(Renderer& r);
-    void Unregister(Renderer& r);
+    // Inline: pooled copies switch their renderers many times a frame.
+    void Register(Renderer& r) {
+        if (r.registryIndex < 0) Append(r);
+        drawable[static_cast<size_t>(r.registryIndex)] = 1;
+    }
+    void Unregister(Renderer& r) {
+        if (r.registryIndex >= 0) drawable[static_cast<size_t>(r.registryIndex)] = 0;
+    }
     void Forget(Renderer& r);
     void Register(Camera& c);
     void Unregister(Camera& c);
@@ -92,6 +99,7 @@ private:
     void TakeScreenshots(int width, int height);
 
     World& world;
+    void Append(Renderer& r);  // gives a renderer its place in the list, not drawable yet
     std::vector<Renderer*> renderers;  // every renderer enabled once and not yet gone, each knowing its place
     std::vector<uint8_t> drawable;     // per entry of `renderers`: in play now
     std::vector<Ref<Camera>> cameras;  // in creation order

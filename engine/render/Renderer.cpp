@@ -31,16 +31,31 @@ Material& Renderer::material() {
     return *sharedMaterial();
 }
 
-// The system is looked up once: pooled copies enable and disable their renderers many times a
-// frame, and the system lives as long as the World.
 void Renderer::OnEnable() {
-    if (!system) system = &world().GetSystem<RenderSystem>();
-    system->Register(*this);
+    Component* self = this;
+    Flip(&self, 1, true);
 }
 void Renderer::OnDisable() {
-    if (!system) system = &world().GetSystem<RenderSystem>();
-    system->Unregister(*this);
+    Component* self = this;
+    Flip(&self, 1, false);
 }
+
+// The system is looked up once: pooled copies enable and disable their renderers many times a
+// frame, and the system lives as long as the World.
+void Renderer::Flip(Component* const* items, size_t count, bool on) {
+    for (size_t i = 0; i < count; ++i) {
+        Renderer& r = static_cast<Renderer&>(*items[i]);
+        if (!r.system) [[unlikely]]
+            r.system = &r.world().GetSystem<RenderSystem>();
+        if (on) {
+            r.enabledAgain = true;
+            r.system->Register(r);
+        } else {
+            r.system->Unregister(r);
+        }
+    }
+}
+
 // The list entry goes with the renderer: a World frees its objects before its systems.
 Renderer::~Renderer() {
     if (system) system->Forget(*this);

@@ -31,6 +31,11 @@ public:
 private:
     RenderSystem* system = nullptr;  // of this renderer's World, found on first use
 
+protected:
+    // Set by every enable: the renderer may have been moved while out of play, so what a
+    // subclass worked out from the tree above it is to be found afresh when next drawn.
+    mutable bool enabledAgain = false;
+
 public:
     Color color = Color::White();  // multiplied with the material's colour
 
@@ -49,6 +54,11 @@ public:
     ~Renderer() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Switching a renderer in or out of play only flips its flag in the render system's list:
+    // a pooled copy's renderers switch through this, one direct call for a run of them
+    // (ComponentType::flip).
+    using Flipped = Renderer;
+    static void Flip(Component* const* items, size_t count, bool on);
 
 protected:
     template <class V>

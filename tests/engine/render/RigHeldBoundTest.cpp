@@ -96,6 +96,22 @@ TEST_F(HeldBound, FollowsEveryChangeOnTheWayToTheRig) {
     EXPECT_FALSE(gun.RigSphere(center, radius));
 }
 
+// A mesh found hanging on no character keeps that answer while it stays in play; put on a
+// character while out of play, it must look again when it comes back (pooled weapons do).
+TEST_F(HeldBound, AMeshPutOnTheCharacterWhileOutOfPlayFindsItWhenBack) {
+    GameObject& loose = world.CreateGameObject("Loose", &squad.transform());
+    MeshRenderer& mesh = loose.AddComponent<MeshRenderer>(MeshKind::Cube);
+    Vector3 center;
+    float radius;
+    EXPECT_FALSE(mesh.RigSphere(center, radius));
+    for (int round = 0; round < 2; ++round) {
+        squad.SetActive(false);
+        loose.transform().SetParent(round == 0 ? rig.weaponSlot.Get() : &squad.transform(), false);
+        squad.SetActive(true);
+        EXPECT_EQ(mesh.RigSphere(center, radius), round == 0) << "round " << round;
+    }
+}
+
 TEST_F(HeldBound, AWeaponOutOfViewIsLeftOutAndInViewDrawn) {
     GameObject& cam = world.CreateGameObject("Camera");
     Camera& camera = cam.AddComponent<Camera>();
