@@ -72,6 +72,9 @@ public:
     // A replay also sets the screen size from where it changed in the recording.
     virtual std::optional<RecordedScreen> FrameScreen(uint64_t) const { return std::nullopt; }
     virtual bool Finished(uint64_t) const { return false; }
+    // A replay is the whole input of its run: a window's own pointer and key events are not
+    // applied, or whoever watches it would change the recorded game by moving the mouse.
+    virtual bool ReplacesLiveInput() const { return false; }
 };
 
 // Timed input for tests and headless runs: events queued for given frames.
@@ -162,6 +165,7 @@ public:
     std::optional<float> FrameDelta(uint64_t frame) const override;
     std::optional<RecordedScreen> FrameScreen(uint64_t frame) const override;
     bool Finished(uint64_t frame) const override;
+    bool ReplacesLiveInput() const override { return true; }
     uint64_t LastFrame() const;
 
 private:

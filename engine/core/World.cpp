@@ -735,7 +735,11 @@ void World::StepSeconds(float seconds) {
 void World::ApplyInput() {
     inputState.BeginFrame();
     std::vector<InputEvent> events;
-    if (!backendSet.window->IsHeadless()) backendSet.window->PollEvents(events);
+    if (!backendSet.window->IsHeadless()) {
+        // Polled in a replay too: the window must keep answering, and can still be closed.
+        backendSet.window->PollEvents(events);
+        if (inputSource && inputSource->ReplacesLiveInput()) events.clear();
+    }
     if (inputSource) inputSource->Poll(timeState.frameCount, events);
     for (const InputEvent& e : events) inputState.Apply(e);
     // A window sets the screen from its own size; headless, a replay gives the size the

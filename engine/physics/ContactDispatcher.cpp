@@ -94,7 +94,16 @@ void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     // Also when the pair was skipped (a trigger and its own body, two shapes that cannot move
     // each other): its manifold then yields no contact the tracker keeps.
-    if (pair.m_algorithm) pair.m_algorithm->getAllContactManifolds(self.looked);
+    if (!pair.m_algorithm) return;
+    const int from = self.looked.size();
+    pair.m_algorithm->getAllContactManifolds(self.looked);
+    // Only manifolds with points name a touching pair, and the tracker reads nothing of the
+    // others: they are dropped while still in the cache. A bullet's bounds overlap more
+    // soldiers than its shape touches.
+    int kept = from;
+    for (int i = from; i < self.looked.size(); ++i)
+        if (self.looked[i]->getNumContacts() > 0) self.looked[kept++] = self.looked[i];
+    self.looked.resize(kept);
 }
 
 }  // namespace forge

@@ -14,7 +14,8 @@ namespace forge {
 // Layer filtering stays in the broadphase (filter groups and masks), not here.
 //
 // It also notes what a step changed, so that the contact tracker reads only that:
-//   - the manifolds of the pairs the narrow phase ran on (the others keep last step's points),
+//   - the manifolds with points of the pairs the narrow phase ran on (the others keep last
+//     step's points),
 //   - the objects of ours that were awake when the pairs were gone through (by number, see
 //     ObjectKind.h): every pair of such an object that still exists was looked at,
 //   - the pairs whose manifolds went away since the last read (an object left the world, or the

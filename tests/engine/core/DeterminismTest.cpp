@@ -84,6 +84,48 @@ TEST(Determinism, RecordingReplaysToTheSameStates) {
     EXPECT_EQ(again->frames.size(), parsed->frames.size());
 }
 
+// A window that reports a press and a drag every frame, as a mouse over it would.
+class BusyWindow : public forge::WindowBackend {
+public:
+    bool IsHeadless() const override { return false; }
+    bool PollEvents(std::vector<forge::InputEvent>& out) override {
+        ++polls;
+        out.push_back({forge::InputEvent::Type::PointerDown, {400, 300}, forge::Key::None});
+        out.push_back({forge::InputEvent::Type::KeyDown, {0, 0}, forge::Key::S});
+        return true;
+    }
+    int polls = 0;
+};
+
+TEST(Determinism, AReplayInAWindowIgnoresTheMouseAndKeysOfWhoeverWatchesIt) {
+    forge::InputRecorder recorder;
+    auto original = PlayGame(7, Script(), &recorder);
+    std::string error;
+    auto parsed = forge::InputRecording::FromText(recorder.Recording().ToText("probe-input"), "probe-input", error);
+    ASSERT_TRUE(parsed) << error;
+
+    World w(forge::WorldSettings{.seed = 7});
+    auto window = std::make_unique<BusyWindow>();
+    BusyWindow& busy = *window;
+    w.backends().window = std::move(window);
+    w.SetInputSource(std::make_unique<forge::ReplayInput>(*parsed));
+    for (int i = 0; i < 5; ++i) w.CreateGameObject("w").AddComponent<Wanderer>();
+    std::vector<uint64_t> hashes;
+    for (int f = 0; f < 120; ++f) {
+        w.Step();
+        hashes.push_back(w.StateHash());
+    }
+    EXPECT_EQ(hashes, original);
+    EXPECT_EQ(busy.polls, 120) << "the window is still polled, so it answers and can be closed";
+
+    // Live play in a window takes the window's events as they come.
+    World live(forge::WorldSettings{.seed = 7});
+    live.backends().window = std::make_unique<BusyWindow>();
+    live.Step();
+    EXPECT_TRUE(live.input().pointerHeld);
+    EXPECT_TRUE(live.input().KeyDown(forge::Key::S));
+}
+
 // Every kind of field a change may hide in moves the state hash, and putting it back restores it.
 struct Holder : forge::Component {
     int count = 0;
