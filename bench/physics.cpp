@@ -235,7 +235,10 @@ struct RawScene {
     Tally tally;
 
     explicit RawScene(int count) {
-        broadphase.m_deferedcollide = true;  // configured as the layer configures its own
+        // Configured as the layer configures its own: new pairs found in one pass per step, and
+        // a moved object put back into the tree of moving objects next to where it was.
+        broadphase.m_deferedcollide = true;
+        broadphase.m_sets[0].m_lkhd = 0;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         std::vector<Soldier> ss = Soldiers();

@@ -40,6 +40,8 @@ public:
     Color color = Color::White();  // multiplied with the material's colour
 
     MaterialPtr sharedMaterial() const;
+    // Whether `m` is the material as shared, asked without taking a share of either.
+    bool UsesSharedMaterial(const Material* m) const { return m && materialAsset.Get() == m; }
     void SetSharedMaterial(MaterialPtr m);
     Material& material();
     // Uses `m` as it is; a later material() copies it into an instance of this renderer.

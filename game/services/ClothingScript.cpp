@@ -45,6 +45,10 @@ void ClothingScript::SetCloth(int ClothsIndex, int GetFromNextCloth) {
     const int count = static_cast<int>(_Cloths.size());
     // Taken round in both directions, so a negative index still names an outfit.
     const int i = ((ClothsIndex % count) + count) % count;
+    if (i == dressed && GetFromNextCloth < 1) {
+        CurrenIndex = i;
+        return;
+    }
     const Cloth& worn = _Cloths[static_cast<size_t>(i)];
     // Every part ends shown exactly when the outfit holds it. A part already so is left alone:
     // hiding it and showing it again would switch its subtree off and on for nothing, once per
@@ -56,7 +60,9 @@ void ClothingScript::SetCloth(int ClothsIndex, int GetFromNextCloth) {
         }
     SetAllActive(worn.Pieces, true);
     CurrenIndex = i;
+    dressed = i;
     if (i == count - 1 || GetFromNextCloth < 1) return;
+    dressed = -1;
     forge::Log("Set Different Clothing " + std::to_string(GetFromNextCloth));
     const Cloth& next = _Cloths[static_cast<size_t>(i + 1)];
     SetAllActive(worn.Hair, false);

@@ -58,6 +58,10 @@ private:
 
     // Rebuilt on every enable rather than copied: a copy's parts are its own objects.
     std::vector<forge::Ref<forge::GameObject>> AllCloths;
+    // The outfit the last SetCloth left on without borrowing, every part as it has it (-1:
+    // none yet, or borrowed parts). Worn again, nothing would switch: a pooled soldier given
+    // the squad's weapon level again reads none of its parts.
+    int dressed = -1;
     bool initialized = false;
 };
 

@@ -44,7 +44,7 @@ void SoldierController::SetWeapon(int _Index, bool UseGard) {
 void SoldierController::SetSoldierColor(const forge::MaterialPtr& Mat, bool ShowHat) {
     // A pooled soldier back in the same squad already wears its colour: setting it again would
     // only copy the material's handle and path, once per soldier of a squad that joins.
-    if (Mat && BodyRenderer && BodyRenderer->sharedMaterial() != Mat) BodyRenderer->SetSharedMaterial(Mat);
+    if (Mat && BodyRenderer && !BodyRenderer->UsesSharedMaterial(Mat.get())) BodyRenderer->SetSharedMaterial(Mat);
     if (HateRenderer) HateRenderer->gameObject().SetActive(ShowHat);
 }
 

@@ -75,9 +75,13 @@ TEST_F(Outfits, SetClothWearsOneOutfitAndBorrowsFromTheNextOnRequest) {
         {2, 2, {"body", "top2", "bottom2", "hair2"}, 2, nullptr},  // the last outfit lends nothing
         {0, 1, {"body", "top0", "bottom0", "hair1"}, 0, "Set Different Clothing 1"},
         {0, 2, {"body", "top0", "bottom1", "hair1"}, 0, "Set Different Clothing 2"},
+        {0, 0, {"body", "top0", "bottom0", "hair0"}, 0, nullptr},  // the same outfit hands back what it borrowed
         {1, 7, {"body", "top1", "bottom2", "hair2"}, 1, "Set Different Clothing 7"},
         {3, -1, {"body", "top0", "bottom0", "hair0"}, 0, nullptr},
         {-1, 0, {"body", "top2", "bottom2", "hair2"}, 2, nullptr},  // negative indexes wrap too
+        {2, 0, {"body", "top2", "bottom2", "hair2"}, 2, nullptr},   // worn again as it is
+        {2, 1, {"body", "top2", "bottom2", "hair2"}, 2, nullptr},
+        {1, 0, {"body", "top1", "bottom1", "hair1"}, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SetCloth(" << c.index << ", " << c.fromNext << ")");
