@@ -1,6 +1,7 @@
 #include "engine/physics/DynamicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
@@ -34,7 +35,32 @@ void Prefetch(const void* start, size_t bytes) {
 void PrefetchBody(const btCollisionObject* object) { Prefetch(object, sizeof(btRigidBody)); }
 void PrefetchBounds(const btCollisionObject* object) {
     Prefetch(object->getCollisionShape(), 64);
-    Prefetch(object->getBroadphaseHandle(), sizeof(btBroadphaseProxy));
+    Prefetch(object->getBroadphaseHandle(), sizeof(btDbvtProxy));
+}
+
+// The part of a collision object the pair and island walks read (its broadphase handle, flags,
+// island tag, companion id, activation, type and user fields), a third of the object: asking
+// for all of it would take that much more of the memory bus, which other cores share.
+struct ObjectLayout : btCollisionObject {
+    static std::pair<size_t, size_t> StateFields() {
+        static const ObjectLayout probe;
+        const char* base = reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&probe));
+        auto at = [base](const void* field) { return static_cast<size_t>(static_cast<const char*>(field) - base); };
+        return {at(&probe.m_broadphaseHandle), at(&probe.m_hitFraction) + sizeof(probe.m_hitFraction)};
+    }
+};
+
+void PrefetchState(const btCollisionObject* object) {
+    static const std::pair<size_t, size_t> fields = ObjectLayout::StateFields();
+    const char* p = reinterpret_cast<const char*>(object);
+    Prefetch(p + fields.first, fields.second - fields.first);
+    __builtin_prefetch(p + fields.second - 1);
+}
+
+// The tree leaf a bounds update reads first, through a proxy asked for before.
+void PrefetchLeaf(const btCollisionObject* object) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf) Prefetch(proxy->leaf, sizeof(btDbvtNode));
 }
 
 }  // namespace
@@ -43,7 +69,8 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
                              btCollisionConfiguration* configuration)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
       graph(dynamic_cast<PairGraph*>(broadphase->getOverlappingPairCache())),
-      collisionDispatcher(dynamic_cast<btCollisionDispatcher*>(dispatcher)) {}
+      collisionDispatcher(dynamic_cast<btCollisionDispatcher*>(dispatcher)),
+      dbvt(dynamic_cast<btDbvtBroadphase*>(broadphase)) {}
 
 bool DynamicsWorld::Lean() const { return stepping && graph && collisionDispatcher; }
 
@@ -81,6 +108,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) PrefetchBody(startOrder[i + kAhead].second);
         if (i + kAhead / 2 < n) PrefetchBounds(startOrder[i + kAhead / 2].second);
+        if (dbvt && i + 1 < n) PrefetchLeaf(startOrder[i + 1].second);
         Visit(*startOrder[i].second, timeStep);
     }
 }
@@ -254,7 +282,7 @@ void DynamicsWorld::DispatchAwakePairs() {
         }
     } else {
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) Prefetch(moving[i + kAhead], sizeof(btCollisionObject));
+            if (i + kAhead < n) PrefetchState(moving[i + kAhead]);
             btCollisionObject* object = moving[i];
             btBroadphaseProxy* proxy = object->getBroadphaseHandle();
             if (!proxy) continue;
@@ -323,7 +351,7 @@ void DynamicsWorld::BuildIslands() {
     restingBodies.clear();
     islands.clear();
     for (size_t s = 0; s < moving.size(); ++s) {
-        if (s + kAhead < moving.size()) Prefetch(moving[s + kAhead], sizeof(btCollisionObject));
+        if (s + kAhead < moving.size()) PrefetchState(moving[s + kAhead]);
         btCollisionObject* seed = moving[s];
         if (seed->isStaticOrKinematicObject() || Visited(*seed)) continue;
         const int island = nextIsland++;
