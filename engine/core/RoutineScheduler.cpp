@@ -296,19 +296,33 @@ void RoutineScheduler::ResumeAfterUpdate() {
 void RoutineScheduler::AddInvoke(Component& owner, std::function<void()> callback, float delay, float interval) {
     const TimeState& t = world.time();
     double now = t.inFixedStep ? t.fixedTime : t.time;
-    InvokeEntry e{now + std::max(0.0f, delay), nextSequence++, t.frameCount, Ref<Component>(&owner),
-                  std::move(callback), interval};
+    const uint32_t slot = invokeSlots.Acquire();
+    InvokeSlot& e = invokeSlots[slot];
+    e.owner = Ref<Component>(&owner);
+    e.callback = std::move(callback);
+    e.interval = interval;
     e.epoch = owner.invokeEpoch;
-    invokes.push_back(std::move(e));
+    invokes.push_back(InvokeKey{now + std::max(0.0f, delay), nextSequence++, t.frameCount, slot});
     std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
     ++owner.invokeCount;
+}
+
+void RoutineScheduler::ReleaseInvoke(uint32_t slot) {
+    InvokeSlot& e = invokeSlots[slot];
+    e.owner.Reset();
+    e.callback = nullptr;
+    invokeSlots.Release(slot);
 }
 
 void RoutineScheduler::CancelInvokesOf(Component& owner) {
     ++owner.invokeEpoch;
     owner.invokeCount = 0;
     Ref<Component> ref(&owner);
-    std::erase_if(invokes, [&](const InvokeEntry& e) { return e.owner == ref; });
+    std::erase_if(invokes, [&](const InvokeKey& k) {
+        if (invokeSlots[k.slot].owner != ref) return false;
+        ReleaseInvoke(k.slot);
+        return true;
+    });
     std::make_heap(invokes.begin(), invokes.end(), InvokeLater{});
 }
 
@@ -316,34 +330,41 @@ bool RoutineScheduler::HasInvokes(const Component& owner) const { return owner.i
 
 void RoutineScheduler::RunInvokes() {
     const TimeState& t = world.time();
-    std::vector<InvokeEntry> due, notYet;
+    std::vector<InvokeKey> due, notYet;
     due.swap(dueInvokes);
     notYet.swap(laterInvokes);
     while (!invokes.empty() && invokes.front().wakeAt <= t.time + kTimeEpsilon) {
         std::pop_heap(invokes.begin(), invokes.end(), InvokeLater{});
-        InvokeEntry e = std::move(invokes.back());
+        const InvokeKey k = invokes.back();
         invokes.pop_back();
-        (e.frame < t.frameCount ? due : notYet).push_back(std::move(e));
+        (k.frame < t.frameCount ? due : notYet).push_back(k);
     }
-    for (auto& e : notYet) {
-        invokes.push_back(std::move(e));
+    for (const InvokeKey& k : notYet) {
+        invokes.push_back(k);
         std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
     }
     notYet.clear();
-    std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) { return a.sequence < b.sequence; });
-    for (InvokeEntry& e : due) {
+    std::sort(due.begin(), due.end(), [](const InvokeKey& a, const InvokeKey& b) { return a.sequence < b.sequence; });
+    for (const InvokeKey& k : due) {
+        // The call may add or cancel delayed calls, which moves or clears entries of the table:
+        // what it runs is taken out first.
+        InvokeSlot& e = invokeSlots[k.slot];
         Component* owner = e.owner.Get();
-        if (!owner || owner->destroyed || e.epoch != owner->invokeEpoch) continue;
-        if (e.interval >= 0.0f) {
-            InvokeEntry again{e.wakeAt + std::max(e.interval, 1e-4f), nextSequence++, t.frameCount, e.owner, e.callback,
-                              e.interval};
-            again.epoch = e.epoch;
-            invokes.push_back(std::move(again));
-            std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
-        } else if (owner->invokeCount > 0) {
-            --owner->invokeCount;
+        if (!owner || owner->destroyed || e.epoch != owner->invokeEpoch) {
+            ReleaseInvoke(k.slot);
+            continue;
         }
-        e.callback();
+        std::function<void()> callback;
+        if (e.interval >= 0.0f) {
+            callback = e.callback;
+            invokes.push_back(InvokeKey{k.wakeAt + std::max(e.interval, 1e-4f), nextSequence++, t.frameCount, k.slot});
+            std::push_heap(invokes.begin(), invokes.end(), InvokeLater{});
+        } else {
+            callback = std::move(e.callback);
+            if (owner->invokeCount > 0) --owner->invokeCount;
+            ReleaseInvoke(k.slot);
+        }
+        callback();
     }
     due.clear();
     due.swap(dueInvokes);
@@ -359,8 +380,8 @@ std::vector<std::string> RoutineScheduler::Leftovers() const {
         if (s.alive && (!s.owner || s.owner->destroyed))
             out.push_back("a routine is still held for a destroyed component");
     }
-    for (const InvokeEntry& e : invokes)
-        if (!e.owner.Get()) out.push_back("a delayed call is still held for a destroyed component");
+    for (const InvokeKey& k : invokes)
+        if (!invokeSlots[k.slot].owner.Get()) out.push_back("a delayed call is still held for a destroyed component");
     return out;
 }
 
@@ -373,6 +394,7 @@ void RoutineScheduler::StopEverything() {
     endOfFrame.clear();
     fixedStep.clear();
     until.clear();
+    for (const InvokeKey& k : invokes) ReleaseInvoke(k.slot);
     invokes.clear();
 }
 

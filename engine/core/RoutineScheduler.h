@@ -99,13 +99,19 @@ private:
         uint64_t frame;
         std::function<bool()> predicate;
     };
-    struct InvokeEntry {
+    // A delayed call is a small key in the time-ordered heap and the rest in a table beside
+    // it: a bullet starts one each time it is fired, and the heap moves keys only.
+    struct InvokeKey {
         double wakeAt;
         uint64_t sequence;
         uint64_t frame;
+        uint32_t slot;
+    };
+    struct InvokeSlot {
+        uint32_t generation = 1;  // the table's own count
         Ref<Component> owner;
         std::function<void()> callback;
-        float interval;  // < 0: once
+        float interval = -1;  // < 0: once
         uint32_t epoch = 0;
     };
 
@@ -117,6 +123,7 @@ private:
     uint32_t Current() const;
     TimedEntry MakeTimed(double wakeAt);
     void RunInvokes();
+    void ReleaseInvoke(uint32_t slot);
     void ResumeBatch(std::vector<QueuedEntry>& queue);
 
     World& world;
@@ -130,10 +137,11 @@ private:
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<>> timedRealtime;
     std::vector<QueuedEntry> endOfFrame, fixedStep;
     std::vector<UntilEntry> until;
-    std::vector<InvokeEntry> invokes;  // heap ordered by (wakeAt, sequence)
+    std::vector<InvokeKey> invokes;  // heap ordered by (wakeAt, sequence)
+    FreeList<InvokeSlot> invokeSlots;
     // Per-frame working lists, kept so that a frame with waits ending allocates nothing.
     std::vector<TimedEntry> dueTimed, laterTimed;
-    std::vector<InvokeEntry> dueInvokes, laterInvokes;
+    std::vector<InvokeKey> dueInvokes, laterInvokes;
 };
 
 }  // namespace forge

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
 #include "engine/data/Service.h"
@@ -34,9 +35,17 @@ void AudioSystem::Awake() {
 }
 
 void AudioSystem::GetAudioSource() {
-    // The walk goes to the end on purpose: the last free source is the one used.
-    for (const forge::Ref<forge::AudioSource>& source : AudioSrs)
-        if (source && !source->isPlaying()) AS = source;
+    // The last free source is the one used, so the walk goes from the end and stops at the
+    // first free one. Each source is looked up once and asked of the audio engine directly:
+    // every shot of a volley comes through here.
+    forge::AudioEngine* engine = world().FindSystem<forge::AudioEngine>();
+    for (auto it = AudioSrs.rbegin(); it != AudioSrs.rend(); ++it) {
+        forge::AudioSource* source = it->Get();
+        if (source && !(engine && engine->IsPlaying(*source))) {
+            AS = *it;
+            return;
+        }
+    }
 }
 
 bool AudioSystem::CheckAudioSource() {

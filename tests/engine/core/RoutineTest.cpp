@@ -297,6 +297,25 @@ TEST(Routines, ADelayedCallStopsWithItsOwnerAndReadsItsArgumentLate) {
     EXPECT_TRUE(w.AuditLeftovers().empty());
 }
 
+// A delayed call may start and cancel delayed calls while it runs, its own included: the
+// table the calls sit in grows and empties under it.
+TEST(Routines, ADelayedCallMayAddAndCancelCallsFromInside) {
+    World w;
+    auto& r = w.CreateGameObject("r").AddComponent<Runner>();
+    int ticks = 0, laters = 0;
+    r.InvokeRepeating(
+        [&] {
+            ++ticks;
+            for (int i = 0; i < 20; ++i) r.Invoke([&] { ++laters; }, 0.05f);
+            if (ticks == 3) r.CancelInvoke();  // the repeating call and the twenty just added
+        },
+        0.0f, 0.1f);
+    w.StepSeconds(1);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(laters, 40);
+    EXPECT_FALSE(r.IsInvoking());
+}
+
 TEST(Routines, TenThousandWaitingRoutinesAllFinish) {
     World w;
     auto& r = w.CreateGameObject("r").AddComponent<Runner>();

@@ -106,6 +106,29 @@ TEST_F(SquadScene, BulletsHitTheFirstSoldierOfTheTargetsSide) {
     EXPECT_TRUE(world->Logs().Contains("Auto hide"));
 }
 
+// A bullet moves along its own forward at its speed, in world space, both where the pool keeps
+// it (under the holder at the origin) and hung under a parent of its own that is moved, turned
+// and scaled.
+TEST_F(SquadScene, BulletsFlyAlongTheirForwardUnderAnyParent) {
+    auto& carrier = world->CreateGameObject("Carrier");
+    carrier.transform().SetPosition({3, 1, -4});
+    carrier.transform().SetRotation(forge::AngleAxis(40, forge::Vec3::up));
+    carrier.transform().SetLocalScale({2, 2, 2});
+    for (forge::Transform* parent : {static_cast<forge::Transform*>(nullptr), &carrier.transform()}) {
+        SCOPED_TRACE(parent ? "under a moved parent" : "under the pool's holder");
+        const forge::Vector3 from{0, 5, -20};
+        auto& bullet = BulletAt(from, nullptr);
+        bullet.SetBullet(&carrier.transform(), false, 1.0f);  // flies straight, at full speed
+        if (parent) bullet.transform().SetParent(parent, true);
+        const forge::Vector3 forward = bullet.transform().forward();
+        const float dt = world->time().deltaTime;
+        world->Step();
+        const forge::Vector3 moved = bullet.transform().position() - from;
+        EXPECT_NEAR(glm::length(moved), 50 * dt, 1e-3f);
+        EXPECT_GT(glm::dot(glm::normalize(moved), forward), 0.9999f);
+    }
+}
+
 TEST_F(SquadScene, BulletLifeIsGameTimeOverTheTimeScale) {
     forge::Time::SetTimeScale(0.2f);
     auto* bullet = game::ObjectPooler::Instance->Instantiat("Bullet", {0, 5, -20});
