@@ -209,8 +209,9 @@ void RawFightFrame(benchmark::State& state) {
 
 BENCHMARK(MakeSoldiers)->Iterations(40)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainActivations)->Iterations(40)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FightFrame)->Arg(150)->Arg(300)->Iterations(kFightFrames)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(kFightFrames)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+// Nine repetitions a side: with five, the growth line below swung by a tenth between runs.
+BENCHMARK(FightFrame)->Arg(150)->Arg(300)->Iterations(kFightFrames)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawFightFrame)->Arg(150)->Arg(300)->Iterations(kFightFrames)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -221,8 +222,13 @@ int main(int argc, char** argv) {
         benchphases::Print(label.c_str(), *world, 150);
     }
     benchratio::AtMost("MakeSoldiers/iterations:40/repeats:9", "PlainActivations/iterations:40/repeats:9", 1.5, "MakeSoldiers(200) on 100 against plain activations + tweens");
-    benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "RawFightFrame/300/iterations:300/repeats:5", 1.5, "fight frame 300 v 100 against raw Bullet step + transform loop");
-    benchratio::AtMost("FightFrame/150/iterations:300/repeats:5", "RawFightFrame/150/iterations:300/repeats:5", 1.5, "fight frame 150 v 50 against raw Bullet step + transform loop");
-    benchratio::AtMost("FightFrame/300/iterations:300/repeats:5", "FightFrame/150/iterations:300/repeats:5", 2.2, "fight frame growth, 2N against N");
+    benchratio::AtMost("FightFrame/300/iterations:300/repeats:9", "RawFightFrame/300/iterations:300/repeats:9", 1.5, "fight frame 300 v 100 against raw Bullet step + transform loop");
+    benchratio::AtMost("FightFrame/150/iterations:300/repeats:9", "RawFightFrame/150/iterations:300/repeats:9", 1.5, "fight frame 150 v 50 against raw Bullet step + transform loop");
+    benchratio::AtMost("FightFrame/300/iterations:300/repeats:9", "FightFrame/150/iterations:300/repeats:9", 2.2, "fight frame growth, 2N against N");
+    // The fight itself grows faster than its size: twice the shooters fire through a crowd
+    // half as wide again, so bullets meet more soldiers each. The raw step shows how much of
+    // the growth above is the scene's own.
+    benchratio::Shows("RawFightFrame/300/iterations:300/repeats:9", "RawFightFrame/150/iterations:300/repeats:9",
+                      "raw fight frame growth, 2N against N");
     return benchratio::Main(argc, argv);
 }
