@@ -82,7 +82,6 @@ private:
     GLuint streamVao = 0, streamVbo = 0, emptyVao = 0;
     GLuint instanceVbo = 0;  // every batch's instances of the frame, one after another
     std::unordered_map<const Texture*, GLuint> textures;
-    GLint skyHeightUniform = -1;
     float viewportHeight = 1;
 };
 

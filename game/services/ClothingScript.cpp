@@ -33,6 +33,9 @@ void ClothingScript::OnEnable() {
 
 void ClothingScript::SetCloth_InitialIndex() {
     initlize();
+    // The designer's "dress afresh": parts switched by hand since the last SetCloth are put
+    // back even when the outfit asked for is the one worn.
+    dressed = -1;
     SetCloth(SetClothButton, 0);
 }
 

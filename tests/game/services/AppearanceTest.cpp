@@ -156,6 +156,15 @@ TEST_F(Outfits, InitialIndexUsesTheButtonValue) {
     EXPECT_EQ(Worn(), (std::set<std::string>{"body", "top1", "bottom1", "hair1"}));
 }
 
+TEST_F(Outfits, InitialIndexPutsBackPartsSwitchedByHandOnTheOutfitWorn) {
+    Clothing().SetClothButton = 1;
+    Clothing().SetCloth(1, 0);
+    for (forge::Transform* child : character->transform().Children())
+        if (child->gameObject().name == "hair1") child->gameObject().SetActive(false);
+    Clothing().SetCloth_InitialIndex();
+    EXPECT_EQ(Worn(), (std::set<std::string>{"body", "top1", "bottom1", "hair1"}));
+}
+
 TEST_F(Outfits, ACopyDressesItsOwnParts) {
     Clothing().SetCloth(0, 0);
     GameObject& copy = world.Instantiate(*character);
