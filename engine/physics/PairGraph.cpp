@@ -28,21 +28,27 @@ void* PairGraph::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphasePr
 void PairGraph::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     // The plain cache walks the array upwards and removes each pair of `proxy` it meets; a
     // removal moves the last pair into the freed place, which the walk looks at again. So
-    // pairs go smallest index first, an index taken over by the moved last pair included.
+    // pairs go smallest index first, and when the array's last pair is one of `proxy`'s (then
+    // the largest index left) it takes the freed place and goes next. Sorted once, the indices
+    // left are a range whose ends are all a removal looks at: a bullet that hit inside a crowd
+    // leaves with many pairs.
     PairIndices(proxy);
+    std::sort(indices.begin(), indices.end());
     btBroadphasePairArray& pairs = getOverlappingPairArray();
-    while (!indices.empty()) {
-        auto lowest = std::min_element(indices.begin(), indices.end());
-        const int at = *lowest;
-        *lowest = indices.back();
-        indices.pop_back();
+    size_t lo = 0, hi = indices.size();
+    while (lo < hi) {
+        const int at = indices[lo];
         const int last = pairs.size() - 1;
         btBroadphasePair& pair = pairs[at];
         removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
-        if (at != last)
-            for (int& i : indices)
-                if (i == last) i = at;
+        if (at != last && indices[hi - 1] == last) {
+            indices[lo] = at;
+            --hi;
+        } else {
+            ++lo;
+        }
     }
+    indices.clear();
 }
 
 void PairGraph::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
