@@ -112,7 +112,10 @@ Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorld
 
 void Transform::SetPosition(const Vector3& p) {
     ReachChanged();
-    if (parentTransform) {
+    // Under a parent at the origin, unturned and unscaled (a pool's holder, a level's root), the
+    // world position is the local one: inverting the parent's matrix is spared for every object
+    // moved there in world space, such as each bullet in flight every frame.
+    if (parentTransform && parentTransform->localToWorldMatrix() != Matrix4(1.0f)) {
         localPos = Vector3(glm::inverse(parentTransform->localToWorldMatrix()) * Vector4(p, 1.0f));
     } else {
         localPos = p;

@@ -37,18 +37,9 @@ void BulletScript::SetBullet(forge::Ref<forge::Transform> _Target, bool Follow, 
 }
 
 void BulletScript::Update() {
-    forge::Transform& t = transform();
     if (FollowTarget)
-        if (forge::Transform* target = Target.Get()) t.LookAt(target->position());
-    const forge::Vector3 to = t.position() + t.rotation() * forge::Vector3(0, 0, Speed * world().time().deltaTime);
-    // Pooled bullets hang under the pool's holder, which stays at the origin, unturned and
-    // unscaled: there a world position is the local one, and setting it as such spares
-    // inverting the holder's matrix for every bullet in flight every frame.
-    const forge::Transform* parent = t.parent();
-    if (parent && parent->localToWorldMatrix() != forge::Matrix4(1.0f))
-        t.SetPosition(to);
-    else
-        t.SetLocalPosition(to);
+        if (forge::Transform* t = Target.Get()) transform().LookAt(t->position());
+    transform().Translate({0, 0, Speed * world().time().deltaTime});
 }
 
 void BulletScript::DistroyBullet() {
