@@ -583,13 +583,11 @@ uint32_t ContactTracker::HookOf(Phase phase, bool trigger) {
 }
 
 bool ContactTracker::StayUnheard(Collider& a, Collider& b, bool trigger) const {
-    const uint32_t stay = trigger ? kHookTriggerStay : kHookCollisionStay;
-    return ((HeardHooks(a) | HeardHooks(b)) & stay) == 0;
+    return ((HeardHooks(a) | HeardHooks(b)) & HookOf(Phase::Stay, trigger)) == 0;
 }
 
 bool ContactTracker::ExitHeard(Collider& a, Collider& b, bool trigger) const {
-    const uint32_t exit = trigger ? kHookTriggerExit : kHookCollisionExit;
-    return ((HeardHooks(a) | HeardHooks(b)) & exit) != 0;
+    return ((HeardHooks(a) | HeardHooks(b)) & HookOf(Phase::Exit, trigger)) != 0;
 }
 
 const std::vector<Component*>& ContactTracker::Listeners(GameObject& object, std::vector<Component*>& cache,

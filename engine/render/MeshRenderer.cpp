@@ -12,7 +12,6 @@ Bounds MeshRenderer::bounds() const {
     return Bounds::Transformed(Mesh::Primitive(mesh).localBounds, transform().localToWorldMatrix());
 }
 
-
 bool MeshRenderer::HoldRigReach() const {
     const Transform& own = transform();
     const CharacterRig* found = nullptr;

@@ -98,8 +98,9 @@ private:
     };
     void TakeScreenshots(int width, int height);
 
-    World& world;
     void Append(Renderer& r);  // gives a renderer its place in the list, not drawable yet
+
+    World& world;
     std::vector<Renderer*> renderers;  // every renderer enabled once and not yet gone, each knowing its place
     std::vector<uint8_t> drawable;     // per entry of `renderers`: in play now
     std::vector<Ref<Camera>> cameras;  // in creation order
