@@ -456,6 +456,10 @@ int main(int argc, char** argv) {
     benchratio::AtMost("Scale_Resting/1000", "Resting_RawStock/1000", 1.3, "resting piles, 1 000 boxes: engine against Bullet's stock world");
     benchratio::AtMost("Scale_Resting/10000", "Resting_RawStock/10000", 1.3, "resting piles, 10 000 boxes: engine against Bullet's stock world");
     benchratio::Shows(Fall("Falling_Raw", 10000), Fall("Falling_Raw", 1000), "raw Bullet, falling boxes: 10 000 against 1 000");
+    // What the engine adds to Bullet's own step on the same falling boxes, at each size: the
+    // growth above is raw Bullet's own unless these two part.
+    benchratio::Shows(Fall("Scale_Falling", 1000), Fall("Falling_Raw", 1000), "falling boxes, 1 000: engine against its lean world alone");
+    benchratio::Shows(Fall("Scale_Falling", 10000), Fall("Falling_Raw", 10000), "falling boxes, 10 000: engine against its lean world alone");
     benchratio::Shows("Resting_Raw/10000", "Resting_Raw/1000", "raw Bullet, resting piles: 10 000 against 1 000");
     benchratio::Shows(Fall("Falling_RawStock", 10000), Fall("Falling_RawStock", 1000), "stock Bullet world, falling boxes: 10 000 against 1 000");
     benchratio::Shows("Resting_RawStock/10000", "Resting_RawStock/1000", "stock Bullet world, resting piles: 10 000 against 1 000");
