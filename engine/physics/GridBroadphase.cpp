@@ -31,6 +31,12 @@ bool Contains(const btVector3& lo, const btVector3& hi, const btVector3& innerLo
 
 btScalar MaxAbs(const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); }
 
+// floor() for values within the cell limits, without the library call.
+int Floor(float v) {
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
+}
+
 int CellOf(float scaled) {
     float f = std::floor(scaled);
     f = std::clamp(f, static_cast<float>(-kLimit), static_cast<float>(kLimit - 1));
@@ -39,25 +45,27 @@ int CellOf(float scaled) {
 
 }  // namespace
 
+// What a step reads of an object comes first after Bullet's part, in one cache line.
 struct GridBroadphase::Proxy : btBroadphaseProxy {
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the bounds pairs are found with
     CellRange range;
+    int movingIndex = -1;  // -1: resting
     bool isLarge = false;
     bool live = false;
-    int allIndex = -1;
-    int movingIndex = -1;  // -1: resting
-    int largeIndex = -1;
     uint64_t touched = 0;  // the pair search it was last updated before
-    uint32_t seen = 0;     // the last query that reported it
+    int allIndex = -1;
+    int largeIndex = -1;
+    uint32_t seen = 0;  // the last query that reported it
 };
 
-// A cell's first members are kept in the table entry itself: most cells hold one to three.
-struct GridBroadphase::Cell {
-    static constexpr int kInline = 3;
+// A cell's first members are kept in the table entry itself, one cache line: a cell of boxes a
+// metre apart holds up to six.
+struct alignas(64) GridBroadphase::Cell {
+    static constexpr int kInline = 6;
     uint64_t key = kNoKey;
     int count = 0;
     int more = -1;  // the overflow list of members past kInline
-    Proxy* members[kInline] = {nullptr, nullptr, nullptr};
+    Proxy* members[kInline] = {};
 };
 
 GridBroadphase::GridBroadphase(btOverlappingPairCache* pairCache, float cell)
@@ -195,12 +203,18 @@ GridBroadphase::CellRange GridBroadphase::RangeOf(const btVector3& lo, const btV
     count = 1;
     for (int i = 0; i < 3; ++i) {
         const float a = lo[i] * inverseCell, b = hi[i] * inverseCell;
-        if (!std::isfinite(a) || !std::isfinite(b) || b < a) {
-            count = std::numeric_limits<double>::infinity();
-            return CellRange{};
+        // Written so that NaN takes the slow way too.
+        if (!(a >= -kLimit && b < kLimit && a <= b)) {
+            if (!std::isfinite(a) || !std::isfinite(b) || b < a) {
+                count = std::numeric_limits<double>::infinity();
+                return CellRange{};
+            }
+            r.lo[i] = CellOf(a);
+            r.hi[i] = CellOf(b);
+        } else {
+            r.lo[i] = Floor(a);
+            r.hi[i] = Floor(b);
         }
-        r.lo[i] = CellOf(a);
-        r.hi[i] = CellOf(b);
         count *= static_cast<double>(r.hi[i] - r.lo[i] + 1);
     }
     return r;
@@ -476,8 +490,13 @@ uint64_t GridBroadphase::Key(int x, int y, int z) {
     return part(x) << 42 | part(y) << 21 | part(z);
 }
 
+// Cells next to each other along x get places next to each other: an object and the next one
+// the step visits (made one after the other, so mostly side by side) look in the same part of
+// the table. Rows along y and z are spread with large odd factors.
 size_t GridBroadphase::Home(uint64_t key) const {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (cells.size() - 1);
+    const auto x = static_cast<uint32_t>(key >> 42), y = static_cast<uint32_t>(key >> 21) & 0x1FFFFF,
+               z = static_cast<uint32_t>(key) & 0x1FFFFF;
+    return static_cast<size_t>(x + y * 0x85EBCA77u + z * 0x9E3779B1u) & (cells.size() - 1);
 }
 
 GridBroadphase::Cell* GridBroadphase::FindCell(uint64_t key) {
@@ -570,8 +589,6 @@ void GridBroadphase::RemoveMember(uint64_t key, Proxy* p) {
             c->members[at] = moved;
         else
             overflow[static_cast<size_t>(c->more)][static_cast<size_t>(at - Cell::kInline)] = moved;
-    } else if (at < Cell::kInline) {
-        c->members[at] = nullptr;
     }
     if (--c->count == 0) EraseCell(key);
 }
