@@ -58,14 +58,22 @@ struct GridBroadphase::Proxy : btBroadphaseProxy {
     uint32_t seen = 0;  // the last query that reported it
 };
 
-// A cell's first members are kept in the table entry itself, one cache line: a cell of boxes a
-// metre apart holds up to six.
+// A cell's first members are kept in the table entry itself, one cache line.
 struct alignas(64) GridBroadphase::Cell {
-    static constexpr int kInline = 6;
+    static constexpr int kInline = 5;
     uint64_t key = kNoKey;
     int count = 0;
-    int more = -1;  // the overflow list of members past kInline
+    int more = -1;        // the overflow list of members past kInline
+    uint32_t search = 0;  // the last pair search that looked in it
     Proxy* members[kInline] = {};
+};
+
+// A cell's member as its pair search reads it, copied side by side.
+struct GridBroadphase::Near {
+    btVector3 lo, hi;
+    int rangeLo[3];
+    bool moving;
+    Proxy* proxy;
 };
 
 GridBroadphase::GridBroadphase(btOverlappingPairCache* pairCache, float cell)
@@ -295,6 +303,10 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         }
     }
     if (rested) needSweep = true;
+    if (++search == 0) {
+        for (Cell& c : cells) c.search = 0;
+        search = 1;
+    }
     for (size_t i = 0; i < moving.size(); ++i) FindPairsOf(*moving[i]);
     if (needSweep) SweepPairs(dispatcher);
     ++steps;
@@ -302,24 +314,18 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     needSweep = false;
 }
 
-// Each pair is found once: a pair of two moving objects from the one with the smaller id, a
-// moving and a resting one from the moving one, and a pair in the cells in the first cell
-// both cover. A large object tests every object it could pair with that is not found from
-// the other side.
+// Each pair is found once: in the cells, in the first cell both cover, and a large object tests
+// every object it could pair with that is not found from the other side.
 void GridBroadphase::FindPairsOf(Proxy& p) {
     if (!p.isLarge) {
         const CellRange& r = p.range;
         for (int z = r.lo[2]; z <= r.hi[2]; ++z)
             for (int y = r.lo[1]; y <= r.hi[1]; ++y)
                 for (int x = r.lo[0]; x <= r.hi[0]; ++x) {
-                    const Cell* c = FindCell(Key(x, y, z));
-                    for (int i = 0; i < c->count; ++i) {
-                        Proxy* q = Member(*c, i);
-                        if (q == &p || (q->movingIndex >= 0 && q->m_uniqueId < p.m_uniqueId)) continue;
-                        if (std::max(r.lo[0], q->range.lo[0]) != x || std::max(r.lo[1], q->range.lo[1]) != y ||
-                            std::max(r.lo[2], q->range.lo[2]) != z)
-                            continue;
-                        if (Overlap(p.lo, p.hi, q->lo, q->hi)) Found(p, *q);
+                    Cell* c = FindCell(Key(x, y, z));
+                    if (c->search != search) {
+                        c->search = search;
+                        FindPairsIn(*c, x, y, z);
                     }
                 }
         for (Proxy* q : large)
@@ -332,6 +338,35 @@ void GridBroadphase::FindPairsOf(Proxy& p) {
     }
     for (Proxy* q : all)
         if (!q->isLarge && q->movingIndex < 0 && Overlap(p.lo, p.hi, q->lo, q->hi)) Found(p, *q);
+}
+
+// The pairs of a cell with a moving member, once for all its members: each moving member with
+// every resting one, and with every moving one after it. A crowd of moving soldiers in a cell
+// is looked at once per pair, not once per member and pair.
+void GridBroadphase::FindPairsIn(const Cell& c, int x, int y, int z) {
+    nearby.resize(static_cast<size_t>(c.count));
+    for (int i = 0; i < c.count; ++i) {
+        Proxy* q = Member(c, i);
+        Near& n = nearby[static_cast<size_t>(i)];
+        n.lo = q->lo;
+        n.hi = q->hi;
+        std::copy(q->range.lo, q->range.lo + 3, n.rangeLo);
+        n.moving = q->movingIndex >= 0;
+        n.proxy = q;
+    }
+    const size_t count = nearby.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Near& a = nearby[i];
+        if (!a.moving) continue;
+        for (size_t j = 0; j < count; ++j) {
+            const Near& b = nearby[j];
+            if (j == i || (b.moving && j < i)) continue;
+            if (std::max(a.rangeLo[0], b.rangeLo[0]) != x || std::max(a.rangeLo[1], b.rangeLo[1]) != y ||
+                std::max(a.rangeLo[2], b.rangeLo[2]) != z)
+                continue;
+            if (Overlap(a.lo, a.hi, b.lo, b.hi)) Found(*a.proxy, *b.proxy);
+        }
+    }
 }
 
 void GridBroadphase::Found(Proxy& a, Proxy& b) {

@@ -32,9 +32,10 @@ namespace forge {
 // Because cells, not a tree, are walked, pairs are found in another order than the tree's: the
 // pair array holds the same pairs in another order, which changes the narrow phase's order.
 //
-// Objects that would cover many cells (the ground, a road, long walls) are kept in a list of
-// their own instead and tested against each moving object directly: there are few of them, and
-// a moving one among them tests all objects.
+// The search looks in each cell with a moving member once, for all its members: a crowd of
+// moving soldiers in a cell costs each pair once. Objects that would cover many cells (the
+// ground, a road, long walls) are kept in a list of their own instead and tested against each
+// moving object directly: there are few of them, and a moving one among them tests all objects.
 //
 // Ray and box queries report the objects whose bounds (fat while moving) the ray or box meets,
 // as the tree does; the order differs.
@@ -83,6 +84,7 @@ public:
 private:
     struct Proxy;
     struct Cell;
+    struct Near;
     struct CellRange {
         int lo[3] = {0, 0, 0};
         int hi[3] = {-1, -1, -1};
@@ -101,8 +103,9 @@ private:
     void StartMoving(Proxy& p);
     void StopMoving(Proxy& p);
 
-    // The pairs of one moving proxy with those found from its side (see FindPairs).
+    // The pairs of one moving proxy: those in its cells, and with the large ones.
     void FindPairsOf(Proxy& p);
+    void FindPairsIn(const Cell& c, int x, int y, int z);
     void Found(Proxy& a, Proxy& b);
     void SweepPairs(btDispatcher* dispatcher);
 
@@ -136,6 +139,8 @@ private:
     size_t cellsUsed = 0;
     std::vector<std::vector<Proxy*>> overflow;  // members past a cell's inline ones
     std::vector<int> freeOverflow;
+    std::vector<Near> nearby;  // a cell's members while its pairs are looked for
+    uint32_t search = 0;       // pair searches, as the cells remember them
 
     uint64_t steps = 0;  // pair searches done
     int lastId = 0;
