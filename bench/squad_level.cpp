@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "PerfWindow.h"
 #include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawMoves.h"
@@ -94,10 +95,13 @@ uint64_t BusiestFrame() {
 void LevelFrame(benchmark::State& state) {
     auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
     double ms = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        world->Step();
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    {
+        benchperf::Window perf;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world->Step();
+            ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
     }
     const double perFrame = ms / static_cast<double>(state.iterations());
     state.counters["quarter_frame_share"] = perFrame / kQuarterFrameMs;
@@ -148,14 +152,17 @@ void RawLevelFrame(benchmark::State& state) {
     benchraw::RawPoses poses(bullet, everything);
     benchraw::RawShots shots(bullets, life, &starts, stepsPerFrame);
     size_t frame = 0;
-    for (auto _ : state) {
-        moves->Step();
-        for (uint64_t k = stepsAt[frame++ % stepsAt.size()]; k > 0; --k) {
-            shots.Step(poses, 50 * step);
-            poses.Sync();
-            bullet.stepSimulation(step, 0, step);
+    {
+        benchperf::Window perf;
+        for (auto _ : state) {
+            moves->Step();
+            for (uint64_t k = stepsAt[frame++ % stepsAt.size()]; k > 0; --k) {
+                shots.Step(poses, 50 * step);
+                poses.Sync();
+                bullet.stepSimulation(step, 0, step);
+            }
+            benchmark::ClobberMemory();
         }
-        benchmark::ClobberMemory();
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["soldiers"] = static_cast<double>(ActiveSoldiers(*world).size());

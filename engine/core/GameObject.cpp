@@ -26,6 +26,13 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::StalePlans() {
     // Every ancestor: one of them may hold a fresh plan above a node that holds none.
+    for (GameObject* g = this; g; g = g->Parent()) {
+        g->planStale = true;
+        ++g->treeRevision;
+    }
+}
+
+void GameObject::StaleSwitchPlans() {
     for (GameObject* g = this; g; g = g->Parent()) g->planStale = true;
 }
 
@@ -33,7 +40,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelfFlag == value) return;
     activeSelfFlag = value;
     // Its own plan stays good: the switch decides what reaches the object, not what lies below.
-    if (GameObject* p = Parent()) p->StalePlans();
+    if (GameObject* p = Parent()) p->StaleSwitchPlans();
     owningWorld->RefreshActive(*this);
 }
 

@@ -52,6 +52,11 @@ public:
         return false;
     }
     uint64_t CreationIndex() const { return sequence; }
+    // Grows whenever the tree below this object (or the object itself) gains, loses or
+    // reorders a child or a component. Switching an object on or off leaves it as it is. A
+    // cache of what lies below, such as a canvas's list of its widgets, keeps the revision it
+    // was made at and is made again when it moves on.
+    uint32_t TreeRevision() const { return treeRevision; }
 
     // Adds a component. On an active object Awake and OnEnable run inside this call.
     template <class T, class... Args>
@@ -92,6 +97,9 @@ private:
     // The tree below this object changed (a child, a component or a switch): the plans of this
     // object and of every ancestor are made again when next used.
     void StalePlans();
+    // The same for a switch of a child, which changes what its activation reaches but not the
+    // shape of the tree: TreeRevision stays.
+    void StaleSwitchPlans();
 
     World* owningWorld;
     Transform* transformComponent = nullptr;
@@ -104,6 +112,7 @@ private:
     bool inDestroyWalk = false;  // collected by the destroy walk now running over its tree
     bool constructing = false;  // made by Instantiate or a loader: hooks run once it is complete
     bool planStale = true;      // `plan` may not match the tree below
+    uint32_t treeRevision = 0;  // see TreeRevision
     std::unique_ptr<ActivationPlan> plan;
 };
 

@@ -77,6 +77,8 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
     lean->SetWakesNoted(true);
     lean->SetFinishListener(&PhysicsWorld::BodyFinished, this, &PhysicsWorld::BodyAhead);
+    // What a body starts the step from is read as the step's first walk meets it.
+    lean->SetStartListener(&PhysicsWorld::BodyStarts, this);
     dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
@@ -310,7 +312,7 @@ void PhysicsWorld::Place(Collider& c) {
     Vector3 scale = glm::abs(c.tf->lossyScale());
     Unplace(c);
     if (!c.shape || c.shapeDirty || scale != c.shapeScale) {
-        c.shape = c.BuildShape(scale);  // the old one is out of the world by now
+        c.shape = shapes.Share(c.BuildShape(scale));  // the old one is out of the world by now
         c.shapeScale = scale;
         c.shapeDirty = false;
     }
@@ -695,9 +697,10 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    // Hand moves first: one transform version per body, from a dense list, so a resting pile
-    // reads one cache line per body and nothing of the bodies themselves. A body whose shapes
-    // sit on children is looked at whole (a child may have moved inside it).
+    // Hand moves: one transform version per body, from a dense list, so a resting pile reads
+    // one cache line per body and nothing of the bodies themselves. A body whose shapes sit on
+    // children is looked at whole (a child may have moved inside it). What the step starts
+    // from is noted by the step itself, as its first walk meets each awake body (BodyStarts).
     const size_t n = bodies.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(bodyWatch[i + 8].tf) + 64);
@@ -706,26 +709,6 @@ void PhysicsWorld::SyncBodies() {
         Rigidbody* b = bodies[i];
         if (b->dirty || !b->inBullet) continue;
         SyncBody(*b);
-        if (!b->dirty) NoteStart(*b);
-    }
-    // Then what the step starts from, for the bodies that may be awake: those awake after the
-    // last step and those woken since. A body found asleep leaves the list; asleep, it stands
-    // still (Bullet stops a body as it falls asleep, and whatever sets a velocity wakes it).
-    for (size_t i = 0; i < awakeBodies.size();) {
-        const size_t m = awakeBodies.size();
-        if (i + 8 < m) Warm(*awakeBodies[i + 8], 0);
-        if (i + 4 < m) Warm(*awakeBodies[i + 4], 2);
-        Rigidbody* b = awakeBodies[i];
-        if (b->dirty) {  // rebuilt, and noted, at the flush
-            ++i;
-            continue;
-        }
-        if (!b->inBullet || !b->rb->isActive()) {
-            Unnote(*b);
-            continue;
-        }
-        if (b->noteStep != stepIndex) NoteStart(*b);
-        ++i;
     }
 }
 
@@ -735,20 +718,19 @@ DynamicsWorld& PhysicsWorld::LeanWorld() { return static_cast<DynamicsWorld&>(*d
 
 void PhysicsWorld::NoteAwake(Rigidbody& b) {
     if (b.rb && b.physics == this) LeanWorld().NoteWoken(*b.rb);
-    if (b.awakeSlot >= 0 || b.physics != this) return;
-    b.awakeSlot = static_cast<int>(awakeBodies.size());
-    awakeBodies.push_back(&b);
 }
 
 void PhysicsWorld::Unnote(Rigidbody& b) {
+    b.noteStep = ~uint64_t(0);
     b.awakeBeforeStep = false;
     b.velocityBeforeStep = Vector3(0, 0, 0);
-    if (b.awakeSlot < 0) return;
-    auto index = static_cast<size_t>(b.awakeSlot);
-    awakeBodies[index] = awakeBodies.back();
-    awakeBodies[index]->awakeSlot = b.awakeSlot;
-    awakeBodies.pop_back();
-    b.awakeSlot = -1;
+}
+
+Vector3 PhysicsWorld::StartVelocity(const Rigidbody& b) const {
+    // Noted for the step last run, or for the coming one by a rebuild since; a body not noted
+    // for either slept through the step's start and stood still.
+    const bool noted = b.noteStep == stepIndex || b.noteStep + 1 == stepIndex;
+    return noted ? b.velocityBeforeStep : Vector3(0, 0, 0);
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::Warm(const Rigidbody& b, int stage) {
@@ -773,9 +755,13 @@ void PhysicsWorld::Unnote(Rigidbody& b) {
 void PhysicsWorld::NoteStart(Rigidbody& b) {
     b.noteStep = stepIndex;
     b.awakeBeforeStep = b.rb->isActive();
-    if (b.awakeBeforeStep) NoteAwake(b);
     b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
     if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) ListToWrite(b);
+}
+
+void PhysicsWorld::BodyStarts(void* self, btRigidBody& rb) {
+    if (Kind(rb) != kBodyObject) return;
+    static_cast<PhysicsWorld*>(self)->NoteStart(*static_cast<Rigidbody*>(rb.getUserPointer()));
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
@@ -865,14 +851,7 @@ void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
     auto& physics = *static_cast<PhysicsWorld*>(self);
     auto* b = static_cast<Rigidbody*>(rb.getUserPointer());
     const bool listed = b->writeStep == physics.stepIndex;
-    if (rb.isActive()) {
-        if (b->awakeSlot < 0) {
-            b->awakeSlot = static_cast<int>(physics.awakeBodies.size());
-            physics.awakeBodies.push_back(b);
-        }
-    } else if (!listed) {
-        return;  // asleep through the step: it has not moved
-    }
+    if (!rb.isActive() && !listed) return;  // asleep through the step: it has not moved
     if (b->kinematic || physics.BodiesAbove(*b) > 0) {
         if (!listed) physics.ListToWrite(*b);
         return;
@@ -891,16 +870,11 @@ void PhysicsWorld::WriteBack() {
     // Only bodies awake before or after the step can have moved: a resting pile costs nothing
     // here. What the step did not hand over as it finished its bodies (a step on Bullet's own
     // walks) comes from the world's list of awake bodies; the world keeps them for its next
-    // start by itself, and here such a body only joins the sync's list of bodies that may be
-    // awake. They are written in registration order, so a body under another body's object is
-    // placed after its parent as before.
+    // start by itself. They are written in registration order, so a body under another body's
+    // object is placed after its parent as before.
     for (btRigidBody* rb : static_cast<DynamicsWorld&>(*dynamics).AwakeBodies()) {
         if (Kind(*rb) != kBodyObject) continue;
         auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
-        if (b->awakeSlot < 0) {
-            b->awakeSlot = static_cast<int>(awakeBodies.size());
-            awakeBodies.push_back(b);
-        }
         if (b->writeStep != stepIndex) ListToWrite(*b);
     }
     // A body goes after the bodies above it, and otherwise in registration order by the index

@@ -10,6 +10,7 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SharedShapes.h"
 
 class btBroadphaseInterface;
 class btCollisionObject;
@@ -130,15 +131,20 @@ private:
     void SyncColliders();
     void SyncBodies();
     void SyncBody(Rigidbody& b);
-    // A body that may be awake at the next step's start joins the list the sync walks for it.
+    // Tells the Bullet world of a body that may be awake at the next step's start.
     void NoteAwake(Rigidbody& b);
     // The Bullet world stepped; it must hear of every object woken between steps.
     DynamicsWorld& LeanWorld();
-    // Leaves that list: asleep, or out of the world.
+    // Forgets what a body leaving the world started its last step from.
     void Unnote(Rigidbody& b);
+    // The velocity a body had as the step last run (or the coming one) started; zero if it
+    // was asleep then. Contacts report it as the bodies' relative velocity.
+    Vector3 StartVelocity(const Rigidbody& b) const;
     uint32_t& BodyVersion(const Rigidbody& b);
     // What a body starts the step from: awake or not, and its velocity (for Collision).
     void NoteStart(Rigidbody& b);
+    // Told by the Bullet world of each body awake at the start of a step (see DynamicsWorld).
+    static void BodyStarts(void* self, btRigidBody& body);
     // Asks for a body (stage 0), then its Bullet body and transform (stage 1) or its Bullet
     // body alone (stage 2), ahead of a walk.
     static void Warm(const Rigidbody& b, int stage);
@@ -166,6 +172,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     std::unique_ptr<ContactTracker> contacts;
     LayerMatrix layers;
+    SharedShapes shapes;
     Vector3 gravityValue{0, -9.81f, 0};
 
     // A registered collider (enabled, on an active object) beside its transform and the
@@ -187,8 +194,6 @@ private:
         bool plain;
     };
     std::vector<BodyWatch> bodyWatch;
-    // Bodies that may be awake: awake after the last step, or woken since (each at its awakeSlot).
-    std::vector<Rigidbody*> awakeBodies;
     // Bodies to write back after a step: awake before it (noted at the sync) or after it (told
     // by Bullet), each once (by its writeStep), written after the bodies above them and
     // otherwise in the order of `bodies`. Each is kept beside its index in `bodies`; one

@@ -107,6 +107,8 @@ private:
     void SettingsChanged();
     // Wakes the Bullet body, which must exist.
     void Wake();
+    // Its velocity as the last physics step started (zero if it was asleep then).
+    Vector3 StartVelocity() const;
 
     // What a step reads or writes of an awake body comes first, on the two cache lines after
     // the Component's own: with thousands of bodies awake each walk over them fetches those
@@ -118,7 +120,6 @@ private:
     uint64_t noteStep = ~uint64_t(0);   // step whose start it was last noted for
     uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it (or that wrote it)
     int listIndex = -1;
-    int awakeSlot = -1;  // in the world's list of bodies that may be awake
     int writeSlot = -1;  // its place in the write-back list, if it is in it
     bool kinematic = false;
     bool inBullet = false;
@@ -138,7 +139,7 @@ private:
     btCollisionShape* singleShape = nullptr;      // instead: the one solid collider's own shape
     // Shapes of children that left the compound; Bullet may still read them until the
     // compound is rebuilt at the next flush.
-    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+    std::vector<std::shared_ptr<btCollisionShape>> retiredShapes;
     std::vector<Collider*> solids;    // compound children, in child order
     std::vector<Collider*> attached;  // its triggers, as alone objects that follow it
     std::vector<Component*> listeners;  // components of its object that hear contacts

@@ -64,53 +64,71 @@ void Canvas::LayoutRoot() {
     if (own) own->SetLayoutResult(rootRect);
 }
 
+void Canvas::MakePlan() {
+    plan.clear();
+    ownRect = gameObject().GetComponent<ScreenRect>();
+    ownGroup = gameObject().GetComponent<CanvasGroup>();
+    PlanChildren(transform(), -1);
+    placed.resize(plan.size());
+    planRevision = gameObject().TreeRevision();
+    planMade = true;
+}
+
+void Canvas::PlanChildren(Transform& node, int parent) {
+    for (Transform* child : node.Children()) {
+        GameObject& g = child->gameObject();
+        if (g.GetComponent<Canvas>()) continue;  // a nested canvas lays out its own tree
+        const int index = static_cast<int>(plan.size());
+        plan.push_back({child, &g, g.GetComponent<ScreenRect>(), g.GetComponent<CanvasGroup>(), parent, 0});
+        PlanChildren(*child, index);
+        plan[static_cast<size_t>(index)].end = static_cast<int>(plan.size());
+    }
+}
+
 void Canvas::Layout(std::vector<UIElement>* drawOrder, std::vector<ScreenRect::Kept>* kept) {
-    if (kept)
-        if (ScreenRect* own = gameObject().GetComponent<ScreenRect>()) kept->push_back(own->Keep());
+    if (!planMade || planRevision != gameObject().TreeRevision()) MakePlan();
+    if (kept && ownRect) kept->push_back(ownRect->Keep());
     LayoutRoot();
     float alpha = 1;
     bool interactable = true;
-    if (const CanvasGroup* g = gameObject().GetComponent<CanvasGroup>()) {
-        alpha = g->alpha;
-        interactable = g->interactable;
+    if (ownGroup) {
+        alpha = ownGroup->alpha;
+        interactable = ownGroup->interactable;
     }
     int rootIndex = -1;
     if (drawOrder) {
         rootIndex = static_cast<int>(drawOrder->size());
-        drawOrder->push_back({&transform(), gameObject().GetComponent<ScreenRect>(), rootRect, this, -1, alpha,
-                              interactable});
+        drawOrder->push_back({&transform(), ownRect, rootRect, this, -1, alpha, interactable});
     }
-    LayoutChildren(transform(), rootRect, Metrics(), rootIndex, alpha, interactable, drawOrder, kept);
-}
-
-void Canvas::LayoutChildren(Transform& node, const PixelRect& parentRect, const CanvasMetrics& canvasSize, int parentIndex,
-                            float alpha, bool interactable, std::vector<UIElement>* out,
-                            std::vector<ScreenRect::Kept>* kept) {
-    const std::vector<Transform*>& children = node.Children();
-    for (size_t i = 0; i < children.size(); ++i) {
-        Transform& child = *children[i];
-        GameObject& g = child.gameObject();
-        if (!g.activeSelf() || g.IsDestroyQueued()) continue;
-        if (g.GetComponent<Canvas>()) continue;  // a nested canvas lays out its own tree
-        ScreenRect* rect = g.GetComponent<ScreenRect>();
-        PixelRect local = parentRect;
-        if (rect) {
-            if (kept) kept->push_back(rect->Keep());
-            rect->ApplyLayout(parentRect, canvasSize);
-            local = rect->LocalRect();
+    const CanvasMetrics metrics = Metrics();
+    for (size_t i = 0; i < plan.size();) {
+        const PlanNode& node = plan[i];
+        if (!node.object->activeSelf() || node.object->IsDestroyQueued()) {
+            i = static_cast<size_t>(node.end);  // neither it nor anything below is placed or drawn
+            continue;
         }
-        float a = alpha;
-        bool on = interactable;
-        if (const CanvasGroup* group = g.GetComponent<CanvasGroup>()) {
-            a *= group->alpha;
-            on = on && group->interactable;
+        const bool top = node.parent < 0;
+        const Placed* above = top ? nullptr : &placed[static_cast<size_t>(node.parent)];
+        const PixelRect& parentRect = top ? rootRect : above->rect;
+        float a = top ? alpha : above->alpha;
+        bool on = top ? interactable : above->interactable;
+        PixelRect local = parentRect;
+        if (node.rect) {
+            if (kept) kept->push_back(node.rect->Keep());
+            node.rect->ApplyLayout(parentRect, metrics);
+            local = node.rect->LocalRect();
+        }
+        if (node.group) {
+            a *= node.group->alpha;
+            on = on && node.group->interactable;
         }
         int index = -1;
-        if (out) {
-            index = static_cast<int>(out->size());
-            out->push_back({&child, rect, local, this, parentIndex, a, on});
+        if (drawOrder) {
+            index = static_cast<int>(drawOrder->size());
+            drawOrder->push_back({node.transform, node.rect, local, this, top ? rootIndex : above->drawIndex, a, on});
         }
-        LayoutChildren(child, local, canvasSize, index, a, on, out, kept);
+        placed[i] = {local, a, on, index};
+        ++i;
     }
 }
 

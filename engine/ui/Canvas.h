@@ -9,6 +9,8 @@
 
 namespace forge {
 
+class CanvasGroup;
+
 // ScreenSpace: the canvas covers the screen and its objects' world positions are screen pixels.
 // WorldSpace: the canvas is a flat panel placed by its Transform in the 3D scene (labels and
 // rings on the ground); its size comes from its own ScreenRect, in world units.
@@ -66,9 +68,35 @@ public:
     void OnDisable() override;
 
 private:
-    void LayoutChildren(Transform& node, const PixelRect& parentRect, const CanvasMetrics& canvasSize, int parentIndex,
-                        float alpha, bool interactable, std::vector<UIElement>* out, std::vector<ScreenRect::Kept>* kept);
+    // The objects below the canvas in the order the layout visits them (parents before
+    // children, siblings in order; nested canvases and what lies under them left out), with the
+    // components the layout reads. Made again when the tree's revision moves on, so a frame's
+    // layout reads no component lists; switches are read as it goes, since they change no plan.
+    struct PlanNode {
+        Transform* transform;
+        GameObject* object;
+        ScreenRect* rect;
+        CanvasGroup* group;
+        int parent;  // plan index, -1 for the canvas itself
+        int end;     // one past the last node below it
+    };
+    // What the pass gave a node, for its children.
+    struct Placed {
+        PixelRect rect;
+        float alpha;
+        bool interactable;
+        int drawIndex;
+    };
+    void MakePlan();
+    void PlanChildren(Transform& node, int parent);
+
     PixelRect rootRect;
+    std::vector<PlanNode> plan;
+    std::vector<Placed> placed;  // by plan index, for the pass running
+    ScreenRect* ownRect = nullptr;
+    CanvasGroup* ownGroup = nullptr;
+    uint32_t planRevision = 0;
+    bool planMade = false;
 };
 
 }  // namespace forge

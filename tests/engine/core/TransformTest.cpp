@@ -192,3 +192,42 @@ TEST(Transforms, TransformIsLiveExactlyWhileItsObjectIsActive) {
 }
 
 }  // namespace
+
+namespace {
+class Marker : public forge::Component {};
+}  // namespace
+
+// A cache of the tree below an object (a canvas's widget list) is made again when the object's
+// TreeRevision moves on: every change to the children or components below must move it, and
+// what only switches or moves objects must not, or the cache would be made every frame.
+TEST(Transforms, TreeRevisionFollowsTheShapeOfTheTreeBelow) {
+    World w;
+    auto& root = w.CreateGameObject("root");
+    auto& mid = w.CreateGameObject("mid", &root.transform());
+    auto& leaf = w.CreateGameObject("leaf", &mid.transform());
+    auto& sibling = w.CreateGameObject("sibling", &root.transform());
+    auto& other = w.CreateGameObject("other");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool moves;  // the root's revision
+    };
+    const Step steps[] = {
+        {"a child made under the leaf", [&] { w.CreateGameObject("new", &leaf.transform()); }, true},
+        {"a component added to the leaf", [&] { leaf.AddComponent<Marker>(); }, true},
+        {"siblings reordered", [&] { sibling.transform().SetAsFirstSibling(); }, true},
+        {"the leaf moved out to another tree", [&] { leaf.transform().SetParent(&other.transform()); }, true},
+        {"the leaf moved back in", [&] { leaf.transform().SetParent(&mid.transform()); }, true},
+        {"the leaf destroyed, at the end of the frame", [&] { w.Destroy(leaf), w.Step(); }, true},
+        {"a component of mid destroyed", [&] { w.Destroy(*mid.AddComponent<Marker>().gameObject().GetComponent<Marker>()), w.Step(); }, true},
+        {"a child switched off and on", [&] { mid.SetActive(false), mid.SetActive(true); }, false},
+        {"a child moved and turned", [&] { mid.transform().SetLocalPosition({1, 2, 3}), mid.transform().Rotate({0, 30, 0}); }, false},
+        {"another tree changed", [&] { w.CreateGameObject("elsewhere", &other.transform()); }, false},
+    };
+    for (const Step& step : steps) {
+        const uint32_t before = root.TreeRevision();
+        step.change();
+        EXPECT_EQ(root.TreeRevision() != before, step.moves) << step.what;
+    }
+}

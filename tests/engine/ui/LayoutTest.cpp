@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace uitest {
 namespace {
@@ -195,6 +196,53 @@ TEST_F(LayoutWorld, InactiveObjectsAreNeitherDrawnNorHit) {
     ASSERT_EQ(order.size(), 2u);  // the canvas and the shown widget
     EXPECT_EQ(order[0].transform, &canvasObject->transform());
     EXPECT_EQ(order[1].transform, &shown.transform());
+}
+
+// The layout keeps its walk of the canvas's tree from frame to frame: every change to the tree
+// after a layout must reach the next one, placed and in draw order.
+TEST_F(LayoutWorld, ChangesToTheTreeReachTheNextLayout) {
+    forge::GameObject& panel = Widget("Panel", 0.5f, 0.5f, 0.5f, 0.5f);
+    forge::GameObject& first = Widget("First", 0.25f, 0.5f, 0.1f, 0.1f);
+    forge::GameObject& second = Widget("Second", 0.75f, 0.5f, 0.1f, 0.1f);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const forge::UIElement& e : ui().Layout()) out.push_back(e.transform->gameObject().name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(names(), (Names{"Canvas", "Panel", "First", "Second"}));
+
+    forge::GameObject& late = Widget("Late", 0.5f, 0.5f, 1, 1, &panel.transform());
+    EXPECT_EQ(names(), (Names{"Canvas", "Panel", "Late", "First", "Second"})) << "a widget made after a layout";
+    // Centred on the panel, and sized by the canvas: the whole screen.
+    ExpectRectNear(late.GetComponent<forge::ScreenRect>()->ScreenBounds(), {0, 0, 450, 800}, 1e-3f);
+
+    second.transform().SetAsFirstSibling();
+    EXPECT_EQ(names(), (Names{"Canvas", "Second", "Panel", "Late", "First"})) << "siblings reordered";
+
+    first.transform().SetParent(&late.transform(), false);
+    EXPECT_EQ(names(), (Names{"Canvas", "Second", "Panel", "Late", "First"}));
+    const PixelRect inLate = first.GetComponent<forge::ScreenRect>()->ScreenBounds();
+    EXPECT_NEAR(inLate.width, 0.1f * 450, 1e-3f) << "sized by the canvas";
+    EXPECT_NEAR(inLate.x, 0.25f * 450 - 0.05f * 450, 1e-3f) << "anchored in its new parent";
+
+    panel.AddComponent<forge::CanvasGroup>().alpha = 0.5f;
+    float alpha = 1;
+    for (const forge::UIElement& e : ui().Layout())
+        if (e.transform == &first.transform()) alpha = e.alpha;
+    EXPECT_FLOAT_EQ(alpha, 0.5f) << "a group added above it";
+
+    late.SetActive(false);
+    EXPECT_EQ(names(), (Names{"Canvas", "Second", "Panel"})) << "a switched-off branch";
+    late.SetActive(true);
+
+    world.Destroy(late);
+    EXPECT_EQ(names(), (Names{"Canvas", "Second", "Panel"})) << "a branch queued for destroy";
+    world.Step();
+    EXPECT_EQ(names(), (Names{"Canvas", "Second", "Panel"})) << "and gone";
+
+    second.AddComponent<forge::Canvas>();
+    EXPECT_EQ(names(), (Names{"Canvas", "Panel", "Second"})) << "a nested canvas lays out on its own, after";
 }
 
 TEST_F(LayoutWorld, ReferenceCanvasScaleFollowsThePortraitFrameOfTheScreen) {
