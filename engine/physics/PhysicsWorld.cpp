@@ -15,6 +15,7 @@
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/ObjectKind.h"
 #include "engine/physics/PairGraph.h"
 #include "engine/physics/RayQuery.h"
@@ -68,16 +69,9 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     dispatcher = std::make_unique<ContactDispatcher>(configuration.get());
     // Pairs kept with each object's partners: a step visits the pairs of awake objects only.
     pairCache = std::make_unique<PairGraph>();
-    auto tree = std::make_unique<btDbvtBroadphase>(pairCache.get());
-    // Moved objects find their new pairs in one tree-against-tree pass per step instead of one
-    // tree query each as they move: with a thousand bullets in flight that is the larger part
-    // of Bullet's step. Pairs are still complete before the narrow phase of the same step.
-    tree->m_deferedcollide = true;
-    // A moved object goes back into the tree of moving objects next to where it was, not from
-    // the root down: motion is coherent, and with thousands of bodies the walk down from the
-    // root is most of the broadphase's cost.
-    tree->m_sets[0].m_lkhd = 0;
-    broadphase = std::move(tree);
+    // A grid rather than a tree: each moved object costs the same however many there are, and
+    // new pairs are found in one pass per step, complete before the narrow phase of that step.
+    broadphase = std::make_unique<GridBroadphase>(pairCache.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
