@@ -30,7 +30,7 @@ public:
             if (!wanted.count(t)) continue;
             byObject[o] = entries.size();
             byTransform[t].push_back(entries.size());
-            entries.push_back({t, o, c->center(), t->Version()});
+            entries.push_back({t, o, c->center(), t->Version(), false});
         }
     }
 
@@ -42,7 +42,7 @@ public:
         forge::Transform* t = &c->transform();
         byObject[&object] = entries.size();
         byTransform[t].push_back(entries.size());
-        entries.push_back({t, &object, c->center(), t->Version()});
+        entries.push_back({t, &object, c->center(), t->Version(), false});
     }
 
     // `object` is about to be put into Bullet: it is posed where its transform is now, as the
@@ -54,10 +54,12 @@ public:
         e.version = e.tf->Version();
         Pose(e);
     }
-    // It was put in: it is woken for the next step, as the engine wakes what it places.
+    // It was put in: it is woken for the next step, as the engine wakes what it places, even
+    // when its transform does not move before that step.
     void Joined(btCollisionObject& object) {
         object.forceActivationState(ACTIVE_TAG);
         if (lean) lean->NoteWoken(object);
+        if (auto it = byObject.find(&object); it != byObject.end()) entries[it->second].joined = true;
     }
 
     // Takes the objects of `t` out of Bullet and puts them back, as a pooled copy that is
@@ -83,9 +85,14 @@ public:
         for (Entry& e : entries) {
             const uint32_t version = e.tf->Version();
             if (version == e.version) {
+                if (e.joined) {
+                    e.joined = false;
+                    continue;
+                }
                 if (e.object->getActivationState() == ACTIVE_TAG) e.object->forceActivationState(ISLAND_SLEEPING);
                 continue;
             }
+            e.joined = false;
             if (!e.object->getBroadphaseHandle()) continue;  // out of the world: posed when it joins
             e.version = version;
             Pose(e);
@@ -102,6 +109,7 @@ private:
         btCollisionObject* object;
         forge::Vector3 center;
         uint32_t version;
+        bool joined = false;  // put into Bullet since the last Sync
     };
     static void Pose(Entry& e) {
         const forge::Quaternion q = e.tf->rotation();
