@@ -6,7 +6,9 @@
 // other soldiers on the way than the level's bullets do, and step another fight.
 //
 // The colliders of a recorded frame are those Bullet held when the frame's physics step began,
-// seen from inside the step. The recording is noted in a copy of the scene brought to the same
+// seen from inside the step, with the size of each sphere among them (a defeated squad's
+// trigger shrinks away frame by frame): a sphere that changes size is resized where it is and
+// its bounds updated, as a plain Bullet program would resize it. The recording is noted in a copy of the scene brought to the same
 // moment the same way as the baseline's world (a recorded input replayed to it), which has the
 // same objects in the same order; only colliders with a Bullet object of their own are
 // followed, as RawPoses.h moves them.
@@ -35,19 +37,25 @@ public:
     // of each physics step and how many steps each frame ran.
     RawPlacements(forge::World& world, int frames) {
         btDiscreteDynamicsWorld& bullet = world.GetSystem<forge::PhysicsWorld>().bulletWorld();
-        Probe probe{&world, {}};
+        Probe probe{&world, {}, {}};
         bullet.setInternalTickCallback(&Probe::Tick, &probe, true);
         const forge::PhysicsWorld& physics = world.GetSystem<forge::PhysicsWorld>();
         std::set<Key> last = InBullet(world);
+        std::map<Key, float> lastRadii = Radii(world);
         followed = last;  // in at the start: out if the steps hold them no more
         for (int f = 0; f < frames; ++f) {
             probe.held.clear();
+            probe.radii.clear();
             const uint64_t before = physics.StepCount();
             world.Step();
             const uint64_t ran = physics.StepCount() - before;
-            if (ran > 0) last = probe.held;  // a frame without a step holds what the last one did
+            if (ran > 0) {  // a frame without a step holds what the last one did
+                last = probe.held;
+                for (const auto& [k, r] : probe.radii) lastRadii[k] = r;
+            }
             steps.push_back(ran);
             wanted.push_back(last);
+            radii.push_back(lastRadii);
             followed.insert(last.begin(), last.end());
         }
         bullet.setInternalTickCallback(nullptr, nullptr, true);
@@ -82,6 +90,10 @@ public:
             // placed by the flushes above.
             e.in = e.object->getBroadphaseHandle() != nullptr;
             e.startsIn = e.in;
+            if (e.object->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+                e.sphere = static_cast<btSphereShape*>(e.object->getCollisionShape());
+                e.startRadius = e.sphere->getRadius();
+            }
             poses.Follow(*e.object);
         }
         for (const Key& k : followed)
@@ -100,10 +112,29 @@ public:
         };
         for (size_t f = 0; f < wanted.size(); ++f) changesAt.push_back(diff(f == 0 ? nullptr : &wanted[f - 1], wanted[f]));
         againFirst = diff(&wanted.back(), wanted.front());
+        auto resize = [this](const std::map<Key, float>* before, const std::map<Key, float>& after) {
+            std::vector<std::pair<Entry*, float>> out;
+            for (auto& [k, e] : made) {
+                if (!e.sphere) continue;
+                auto now = after.find(k);
+                if (now == after.end()) continue;
+                float was = e.startRadius;
+                if (before)
+                    if (auto it = before->find(k); it != before->end()) was = it->second;
+                if (was != now->second) out.emplace_back(&e, now->second);
+            }
+            return out;
+        };
+        for (size_t f = 0; f < radii.size(); ++f) resizesAt.push_back(resize(f == 0 ? nullptr : &radii[f - 1], radii[f]));
+        resizesAgain = resize(&radii.back(), radii.front());
     }
 
     // Puts in and takes out what the next recorded frame's steps held.
     void Step() {
+        for (auto [e, radius] : next == 0 && round > 0 ? resizesAgain : resizesAt[next]) {
+            Resize(*e, radius);
+            ++resizes;
+        }
         for (auto [e, want] : next == 0 && round > 0 ? againFirst : changesAt[next]) {
             if (want == e->in) continue;
             Set(*e, want);
@@ -115,8 +146,10 @@ public:
     ~RawPlacements() {
         // The engine's own bookkeeping says where each object is: it is put back there before
         // the world is torn down.
-        for (auto& [k, e] : made)
+        for (auto& [k, e] : made) {
+            if (e.sphere && e.sphere->getRadius() != e.startRadius) Resize(e, e.startRadius);
             if (e.in != e.startsIn) Set(e, e.startsIn);
+        }
     }
 
     RawPlacements(const RawPlacements&) = delete;
@@ -128,6 +161,7 @@ public:
     // found in the other world (they are left as they are).
     size_t Followed() const { return made.size(); }
     size_t Changes() const { return changes; }
+    size_t Resizes() const { return resizes; }
     size_t Missing() const { return missing; }
 
 private:
@@ -135,10 +169,12 @@ private:
     struct Probe {
         forge::World* world;
         std::set<Key> held;  // by the steps of the frame running
+        std::map<Key, float> radii;
         static void Tick(btDynamicsWorld* bullet, btScalar) {
             auto* self = static_cast<Probe*>(bullet->getWorldUserInfo());
             const std::set<Key> now = InBullet(*self->world);
             self->held.insert(now.begin(), now.end());
+            for (const auto& [k, r] : Radii(*self->world)) self->radii[k] = r;
         }
     };
     struct Entry {
@@ -146,6 +182,8 @@ private:
         int group, mask;
         bool in = false;
         bool startsIn = false;
+        btSphereShape* sphere = nullptr;  // its shape, when a sphere
+        float startRadius = 0;
     };
 
     static int Group(const btCollisionObject& o) {
@@ -177,10 +215,25 @@ private:
         }
         return out;
     }
+    // The radius of each sphere in the world.
+    static std::map<Key, float> Radii(forge::World& w) {
+        std::map<Key, float> out;
+        for (const auto& [k, o] : Present(w))
+            if (o->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+                out.emplace(k, static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius());
+        return out;
+    }
     static std::set<Key> InBullet(forge::World& w) {
         std::set<Key> out;
         for (const auto& [k, o] : Present(w)) out.insert(k);
         return out;
+    }
+
+    void Resize(Entry& e, float radius) {
+        e.sphere->setUnscaledRadius(radius);
+        if (!e.in) return;  // joins at this size
+        world->updateSingleAabb(e.object);
+        raw->Joined(*e.object);  // woken for the step, as a moved object is
     }
 
     void Set(Entry& e, bool in) {
@@ -202,6 +255,10 @@ private:
     RawPoses* raw = nullptr;
     std::vector<std::vector<std::pair<Entry*, bool>>> changesAt;  // by frame: who joins (true) or leaves
     std::vector<std::pair<Entry*, bool>> againFirst;
+    std::vector<std::map<Key, float>> radii;  // by baseline frame
+    std::vector<std::vector<std::pair<Entry*, float>>> resizesAt;
+    std::vector<std::pair<Entry*, float>> resizesAgain;
+    size_t resizes = 0;
     size_t next = 0;
     size_t round = 0;
     size_t changes = 0;

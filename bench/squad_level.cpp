@@ -149,6 +149,7 @@ void RawLevelFrame(benchmark::State& state) {
     state.counters["moved"] = moves->PerFrame();
     state.counters["bones"] = moves->BonesPerFrame();
     state.counters["joins_leaves"] = static_cast<double>(placements->Changes()) / static_cast<double>(frame);
+    state.counters["resizes"] = static_cast<double>(placements->Resizes()) / static_cast<double>(frame);
     state.counters["followed"] = static_cast<double>(placements->Followed());
     state.counters["not_found"] = static_cast<double>(placements->Missing());
     placements.reset();  // puts the world's objects back where its own bookkeeping has them
