@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <regex>
 
 #include "apps/RunLength.h"
 
@@ -35,6 +36,20 @@ std::string ReadSeconds(const std::string& text, double& out) {
     return "";
 }
 
+// The parser's wording of a missing or repeated value ("--level: 1 required N missing") reads
+// like a parser's, not like the program's other refusals; those two are said plainly.
+std::string Reworded(const CLI::Error& e) {
+    const std::string what = e.what();
+    if (e.get_name() != "ArgumentMismatch") return what;
+    static const std::regex missing(R"(^(\S+): 1 required (\S+) missing$)");
+    static const std::regex repeated(R"(^(\S+): At Most 1 required but received (\d+)$)");
+    std::smatch m;
+    if (std::regex_match(what, m, missing)) return m[1].str() + ": expected " + m[2].str() + " after it, got nothing";
+    if (std::regex_match(what, m, repeated))
+        return m[1].str() + ": given " + m[2].str() + " times; give it once";
+    return what;
+}
+
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -48,7 +63,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     // Refusals read like the program's own (below): one line naming the program, then where to
     // look. Set before the subcommands are made, which take it from here.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "tapforge: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+        return "tapforge: " + Reworded(e) + "\nRun with --help for more information.\n";
     });
     app.require_subcommand(0, 1);
     std::string content = run.contentDir.string();
@@ -139,6 +154,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
             return refuse("--level", why);
         run.level = static_cast<int>(n);
     }
+    if (!atFrame.empty() && run.screenshotPath.empty())
+        return refuse("--at-frame", "picks the frame --screenshot captures; give --screenshot FILE too");
     if (*prefs) command.kind = Command::Kind::Prefs;
     if (*check) {
         if (command.files.empty())

@@ -70,6 +70,9 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
         report.exitCode = 2;
         return report;
     };
+    // What is said before the World exists (a save that can only be read) goes straight to the
+    // console, worded as the program's own lines rather than with the logger's time stamps.
+    UseConsoleLog(false);
     if (std::string e = CheckArguments(); !e.empty()) return stop(e);
     if (std::string e = LoadInputs(); !e.empty()) return stop(e);
     if (std::string e = OpenSave(out); !e.empty()) return stop(e);

@@ -74,7 +74,7 @@ private:
     Transform* tf = nullptr;
     GameObject* owner = nullptr;
     Rigidbody* body = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // shared with the colliders of equal shape
     std::unique_ptr<btCollisionObject> object;  // made on first alone placement, kept for reuse
     // The components of its object that hear contacts, rebuilt after the object's component
     // list changes (the World tells the physics world).

@@ -643,8 +643,8 @@ void ContactTracker::FillCollision(Collision& c, Collider& self, Collider& other
     c.gameObject = &other.gameObject();
     c.transform = &other.transform();
     c.rigidbody = otherBody;
-    Vector3 vOther = otherBody ? otherBody->velocityBeforeStep : Vector3(0, 0, 0);
-    Vector3 vSelf = selfBody ? selfBody->velocityBeforeStep : Vector3(0, 0, 0);
+    Vector3 vOther = otherBody ? otherBody->StartVelocity() : Vector3(0, 0, 0);
+    Vector3 vSelf = selfBody ? selfBody->StartVelocity() : Vector3(0, 0, 0);
     c.relativeVelocity = vOther - vSelf;
     c.contacts.clear();
     if (!event) return;

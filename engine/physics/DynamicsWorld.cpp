@@ -105,9 +105,17 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     if (!std::is_sorted(startOrder.begin(), startOrder.end())) std::sort(startOrder.begin(), startOrder.end());
     const size_t n = startOrder.size();
     for (size_t i = 0; i < n && i < kAhead; ++i) PrefetchBody(startOrder[i].second);
+    // The start listener reads the owner's record of each body: asked for once the body's
+    // line naming it has arrived.
+    const bool ownerAhead = startListener && finishAhead && startOwner == finishOwner;
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) PrefetchBody(startOrder[i + kAhead].second);
-        if (i + kAhead / 2 < n) PrefetchBounds(startOrder[i + kAhead / 2].second);
+        if (i + kAhead / 2 < n) {
+            btCollisionObject* ahead = startOrder[i + kAhead / 2].second;
+            PrefetchBounds(ahead);
+            if (ownerAhead)
+                if (const btRigidBody* body = btRigidBody::upcast(ahead)) finishAhead(finishOwner, *body, 0);
+        }
         if (dbvt && i + 1 < n) PrefetchLeaf(startOrder[i + 1].second);
         Visit(*startOrder[i].second, timeStep);
     }
@@ -115,6 +123,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
 
 void DynamicsWorld::Visit(btCollisionObject& object, btScalar timeStep) {
     btRigidBody* body = btRigidBody::upcast(&object);
+    if (startListener && body && body->isActive()) startListener(startOwner, *body);
     if (body && body->isKinematicObject()) {
         if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(kinematicStep);
         if (body->isActive()) Moving(object, false);

@@ -75,6 +75,14 @@ public:
         finishOwner = owner;
         finishAhead = ahead;
     }
+    // Told of each rigid body awake at the start of a step as the step's first walk meets it,
+    // before anything of the step has changed it (a kinematic body still has the velocity of
+    // its last move): what the owner reads of a body's start costs no walk of its own.
+    using StartListener = void (*)(void* owner, btRigidBody& body);
+    void SetStartListener(StartListener listener, void* owner) {
+        startListener = listener;
+        startOwner = owner;
+    }
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
@@ -138,6 +146,8 @@ private:
     std::vector<btPersistentManifold*> batchManifolds;
     btManifoldArray pairManifolds;
     std::vector<btRigidBody*> awake;
+    StartListener startListener = nullptr;
+    void* startOwner = nullptr;
     FinishListener finishListener = nullptr;
     AheadListener finishAhead = nullptr;
     void* finishOwner = nullptr;

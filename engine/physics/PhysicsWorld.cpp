@@ -15,6 +15,7 @@
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/ObjectKind.h"
 #include "engine/physics/PairGraph.h"
 #include "engine/physics/RayQuery.h"
@@ -68,21 +69,16 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     dispatcher = std::make_unique<ContactDispatcher>(configuration.get());
     // Pairs kept with each object's partners: a step visits the pairs of awake objects only.
     pairCache = std::make_unique<PairGraph>();
-    auto tree = std::make_unique<btDbvtBroadphase>(pairCache.get());
-    // Moved objects find their new pairs in one tree-against-tree pass per step instead of one
-    // tree query each as they move: with a thousand bullets in flight that is the larger part
-    // of Bullet's step. Pairs are still complete before the narrow phase of the same step.
-    tree->m_deferedcollide = true;
-    // A moved object goes back into the tree of moving objects next to where it was, not from
-    // the root down: motion is coherent, and with thousands of bodies the walk down from the
-    // root is most of the broadphase's cost.
-    tree->m_sets[0].m_lkhd = 0;
-    broadphase = std::move(tree);
+    // A grid rather than a tree: each moved object costs the same however many there are, and
+    // new pairs are found in one pass per step, complete before the narrow phase of that step.
+    broadphase = std::make_unique<GridBroadphase>(pairCache.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
     lean->SetWakesNoted(true);
     lean->SetFinishListener(&PhysicsWorld::BodyFinished, this, &PhysicsWorld::BodyAhead);
+    // What a body starts the step from is read as the step's first walk meets it.
+    lean->SetStartListener(&PhysicsWorld::BodyStarts, this);
     dynamics = std::move(lean);
     dynamics->setGravity(bt::ToBt(gravityValue));
     // Bounds are recomputed for awake objects only: moved colliders are woken for one step,
@@ -169,6 +165,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
         b.listIndex = static_cast<int>(bodies.size());
         bodies.push_back(&b);
         bodyWatch.push_back(BodyWatch{b.tf, 0, false});
+        steps.emplace_back();
     }
     MarkDirty(b, true);
     // Colliders already in the world under this object now belong to it.
@@ -177,11 +174,9 @@ void PhysicsWorld::Register(Rigidbody& b) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
-    if (b.writeStep == stepIndex) {  // noted for the coming step's write-back
-        if (b.writeSlot >= 0) toWrite[static_cast<size_t>(b.writeSlot)].body = nullptr;
-        b.writeStep = ~uint64_t(0);
-        b.writeSlot = -1;
-    }
+    auto index = static_cast<size_t>(b.listIndex);
+    if (const BodyStep& step = steps[index]; step.writeStep == stepIndex && step.writeSlot >= 0)
+        toWrite[static_cast<size_t>(step.writeSlot)].body = nullptr;  // noted for the coming write-back
     if (b.inBullet) {
         if (!b.solids.empty()) WakeBodiesAround(*b.rb);
         dynamics->removeRigidBody(b.rb.get());
@@ -206,15 +201,17 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     }
     b.attached.clear();
     b.shapeDirty = true;
-    Unnote(b);
-    auto index = static_cast<size_t>(b.listIndex);
+    // The last body takes the freed place, with what is kept beside it.
     bodies[index] = bodies.back();
     bodies[index]->listIndex = b.listIndex;
-    if (bodies[index]->writeStep == stepIndex && bodies[index]->writeSlot >= 0)  // its place in the write-back order
-        toWrite[static_cast<size_t>(bodies[index]->writeSlot)].index = b.listIndex;
+    if (bodies[index]->rb) bodies[index]->rb->setUserIndex2(b.listIndex);
     bodies.pop_back();
     bodyWatch[index] = bodyWatch.back();
     bodyWatch.pop_back();
+    steps[index] = steps.back();
+    steps.pop_back();
+    if (index < steps.size() && steps[index].writeStep == stepIndex && steps[index].writeSlot >= 0)
+        toWrite[static_cast<size_t>(steps[index].writeSlot)].index = b.listIndex;  // its place in the write-back order
     b.listIndex = -1;
     b.physics = nullptr;
 }
@@ -316,7 +313,7 @@ void PhysicsWorld::Place(Collider& c) {
     Vector3 scale = glm::abs(c.tf->lossyScale());
     Unplace(c);
     if (!c.shape || c.shapeDirty || scale != c.shapeScale) {
-        c.shape = c.BuildShape(scale);  // the old one is out of the world by now
+        c.shape = shapes.Share(c.BuildShape(scale));  // the old one is out of the world by now
         c.shapeScale = scale;
         c.shapeDirty = false;
     }
@@ -412,6 +409,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
         dynamics->removeRigidBody(b.rb.get());
         b.inBullet = false;
     }
+    b.rb->setUserIndex2(b.listIndex);
     if (b.shapeDirty) BuildBodyShape(b);
     ApplyBodySettings(b);
     btTransform pose = BodyPose(b);
@@ -430,7 +428,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
     NoteAwake(b);
     bodyWatch[static_cast<size_t>(b.listIndex)].version = b.tf->Version();
     b.retiredShapes.clear();
-    NoteStart(b);
+    NoteStart(static_cast<size_t>(b.listIndex), *b.rb);
 }
 
 void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
@@ -439,6 +437,7 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
     if (b.solids.empty()) {
         b.bodyShape = std::make_unique<btEmptyShape>();
         b.centerOfMass = Vector3(0, 0, 0);
+        steps[static_cast<size_t>(b.listIndex)].centerOfMass = b.centerOfMass;
     } else {
         // The centre of mass sits at the volume-weighted middle of the solid shapes, so a body
         // whose box is off its pivot still tumbles about the box.
@@ -454,6 +453,7 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
             total += v;
         }
         b.centerOfMass = total > 0 ? weighted / total : plain / static_cast<float>(b.solids.size());
+        steps[static_cast<size_t>(b.listIndex)].centerOfMass = b.centerOfMass;
         const Collider& first = *b.solids.front();
         if (b.solids.size() == 1 && first.childRotation == Quaternion(1, 0, 0, 0)) {
             // One collider turned with its body: its shape is the body's own. Bullet then runs
@@ -532,6 +532,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
         if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
     }
     rb.updateInertiaTensor();
+    steps[static_cast<size_t>(b.listIndex)].kinematic = b.kinematic;
     auto free = [&](RigidbodyConstraints flag) { return HasConstraint(b.constraints(), flag) ? 0.0f : 1.0f; };
     rb.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
                                  free(RigidbodyConstraints::FreezePositionZ)));
@@ -701,9 +702,10 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    // Hand moves first: one transform version per body, from a dense list, so a resting pile
-    // reads one cache line per body and nothing of the bodies themselves. A body whose shapes
-    // sit on children is looked at whole (a child may have moved inside it).
+    // Hand moves: one transform version per body, from a dense list, so a resting pile reads
+    // one cache line per body and nothing of the bodies themselves. A body whose shapes sit on
+    // children is looked at whole (a child may have moved inside it). What the step starts
+    // from is noted by the step itself, as its first walk meets each awake body (BodyStarts).
     const size_t n = bodies.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(bodyWatch[i + 8].tf) + 64);
@@ -712,26 +714,6 @@ void PhysicsWorld::SyncBodies() {
         Rigidbody* b = bodies[i];
         if (b->dirty || !b->inBullet) continue;
         SyncBody(*b);
-        if (!b->dirty) NoteStart(*b);
-    }
-    // Then what the step starts from, for the bodies that may be awake: those awake after the
-    // last step and those woken since. A body found asleep leaves the list; asleep, it stands
-    // still (Bullet stops a body as it falls asleep, and whatever sets a velocity wakes it).
-    for (size_t i = 0; i < awakeBodies.size();) {
-        const size_t m = awakeBodies.size();
-        if (i + 8 < m) Warm(*awakeBodies[i + 8], 0);
-        if (i + 4 < m) Warm(*awakeBodies[i + 4], 2);
-        Rigidbody* b = awakeBodies[i];
-        if (b->dirty) {  // rebuilt, and noted, at the flush
-            ++i;
-            continue;
-        }
-        if (!b->inBullet || !b->rb->isActive()) {
-            Unnote(*b);
-            continue;
-        }
-        if (b->noteStep != stepIndex) NoteStart(*b);
-        ++i;
     }
 }
 
@@ -741,47 +723,39 @@ DynamicsWorld& PhysicsWorld::LeanWorld() { return static_cast<DynamicsWorld&>(*d
 
 void PhysicsWorld::NoteAwake(Rigidbody& b) {
     if (b.rb && b.physics == this) LeanWorld().NoteWoken(*b.rb);
-    if (b.awakeSlot >= 0 || b.physics != this) return;
-    b.awakeSlot = static_cast<int>(awakeBodies.size());
-    awakeBodies.push_back(&b);
 }
 
-void PhysicsWorld::Unnote(Rigidbody& b) {
-    b.awakeBeforeStep = false;
-    b.velocityBeforeStep = Vector3(0, 0, 0);
-    if (b.awakeSlot < 0) return;
-    auto index = static_cast<size_t>(b.awakeSlot);
-    awakeBodies[index] = awakeBodies.back();
-    awakeBodies[index]->awakeSlot = b.awakeSlot;
-    awakeBodies.pop_back();
-    b.awakeSlot = -1;
+size_t PhysicsWorld::Slot(const btRigidBody& rb) { return static_cast<size_t>(rb.getUserIndex2()); }
+
+Vector3 PhysicsWorld::StartVelocity(const Rigidbody& b) const {
+    if (b.listIndex < 0) return Vector3(0, 0, 0);
+    // Noted for the step last run, or for the coming one by a rebuild since; a body not noted
+    // for either slept through the step's start and stood still.
+    const BodyStep& step = steps[static_cast<size_t>(b.listIndex)];
+    const bool noted = step.noteStep == stepIndex || step.noteStep + 1 == stepIndex;
+    return noted ? step.velocity : Vector3(0, 0, 0);
 }
 
-[[gnu::always_inline]] inline void PhysicsWorld::Warm(const Rigidbody& b, int stage) {
+[[gnu::always_inline]] inline void PhysicsWorld::Warm(size_t slot, int stage) const {
     if (stage == 0) {
-        // The lines a step uses, which follow the Component's own.
-        const char* p = reinterpret_cast<const char*>(&b);
-        for (size_t line = 64; line < Rigidbody::kStepBytes; line += 64) __builtin_prefetch(p + line);
+        __builtin_prefetch(&steps[slot]);
+        __builtin_prefetch(&bodyWatch[slot]);
         return;
     }
-    if (const btRigidBody* rb = b.rb.get()) {
-        // Its pose and activation state lead the object; its velocity comes later.
-        const char* p = reinterpret_cast<const char*>(rb);
-        for (size_t line = 0; line < 320; line += 64) __builtin_prefetch(p + line);
-        __builtin_prefetch(&rb->getLinearVelocity());
-    }
-    if (const Transform* t = b.tf; stage == 1 && t) {
-        const char* p = reinterpret_cast<const char*>(t);
-        for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
-    }
+    const char* p = reinterpret_cast<const char*>(bodyWatch[slot].tf);
+    for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(p + line);
 }
 
-void PhysicsWorld::NoteStart(Rigidbody& b) {
-    b.noteStep = stepIndex;
-    b.awakeBeforeStep = b.rb->isActive();
-    if (b.awakeBeforeStep) NoteAwake(b);
-    b.velocityBeforeStep = bt::FromBt(b.rb->getLinearVelocity());
-    if (b.awakeBeforeStep && !b.kinematic && b.writeStep != stepIndex) ListToWrite(b);
+void PhysicsWorld::NoteStart(size_t slot, const btRigidBody& rb) {
+    BodyStep& step = steps[slot];
+    step.noteStep = stepIndex;
+    step.awake = rb.isActive();
+    step.velocity = bt::FromBt(rb.getLinearVelocity());
+    if (step.awake && !step.kinematic && step.writeStep != stepIndex) ListToWrite(slot);
+}
+
+void PhysicsWorld::BodyStarts(void* self, btRigidBody& rb) {
+    if (Kind(rb) == kBodyObject) static_cast<PhysicsWorld*>(self)->NoteStart(Slot(rb), rb);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
@@ -841,23 +815,25 @@ void PhysicsWorld::SyncBody(Rigidbody& rigidbody) {
     }
 }
 
-void PhysicsWorld::ListToWrite(Rigidbody& b) {
-    b.writeStep = stepIndex;
-    b.writeSlot = static_cast<int>(toWrite.size());
-    toWrite.push_back({b.listIndex, 0, &b});
+void PhysicsWorld::ListToWrite(size_t slot) {
+    BodyStep& step = steps[slot];
+    step.writeStep = stepIndex;
+    step.writeSlot = static_cast<int>(toWrite.size());
+    toWrite.push_back({static_cast<int>(slot), 0, bodies[slot]});
 }
 
-void PhysicsWorld::WritePose(Rigidbody& b) {
-    const btTransform& t = b.rb->getWorldTransform();
+void PhysicsWorld::WritePose(size_t slot, const btRigidBody& rb) {
+    const btTransform& t = rb.getWorldTransform();
     Quaternion q = glm::normalize(bt::FromBt(t.getRotation()));
-    b.tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * b.centerOfMass, q);
-    BodyVersion(b) = b.tf->Version();
+    BodyWatch& watch = bodyWatch[slot];
+    watch.tf->SetPositionAndRotation(bt::FromBt(t.getOrigin()) - q * steps[slot].centerOfMass, q);
+    watch.version = watch.tf->Version();
 }
 
-int PhysicsWorld::BodiesAbove(const Rigidbody& b) const {
+int PhysicsWorld::BodiesAbove(const Transform& body) const {
     // Level objects hang under a few shared ancestors, which stay in the cache.
     int count = 0;
-    for (const Transform* t = b.tf->parent(); t; t = t->parent())
+    for (const Transform* t = body.parent(); t; t = t->parent())
         if (const Rigidbody* above = t->gameObject().GetComponent<Rigidbody>(); above && above->physics == this) ++count;
     return count;
 }
@@ -869,64 +845,55 @@ void PhysicsWorld::BodyFinished(void* self, btRigidBody& rb) {
     // wait for the write-back in registration order.
     if (Kind(rb) != kBodyObject) return;
     auto& physics = *static_cast<PhysicsWorld*>(self);
-    auto* b = static_cast<Rigidbody*>(rb.getUserPointer());
-    const bool listed = b->writeStep == physics.stepIndex;
-    if (rb.isActive()) {
-        if (b->awakeSlot < 0) {
-            b->awakeSlot = static_cast<int>(physics.awakeBodies.size());
-            physics.awakeBodies.push_back(b);
-        }
-    } else if (!listed) {
-        return;  // asleep through the step: it has not moved
-    }
-    if (b->kinematic || physics.BodiesAbove(*b) > 0) {
-        if (!listed) physics.ListToWrite(*b);
+    const size_t slot = Slot(rb);
+    BodyStep& step = physics.steps[slot];
+    const bool listed = step.writeStep == physics.stepIndex;
+    if (!rb.isActive() && !listed) return;  // asleep through the step: it has not moved
+    if (step.kinematic || physics.BodiesAbove(*physics.bodyWatch[slot].tf) > 0) {
+        if (!listed) physics.ListToWrite(slot);
         return;
     }
-    physics.WritePose(*b);
-    if (listed && b->writeSlot >= 0) physics.toWrite[static_cast<size_t>(b->writeSlot)].body = nullptr;
-    b->writeStep = physics.stepIndex;
-    b->writeSlot = -1;
+    physics.WritePose(slot, rb);
+    if (listed && step.writeSlot >= 0) physics.toWrite[static_cast<size_t>(step.writeSlot)].body = nullptr;
+    step.writeStep = physics.stepIndex;
+    step.writeSlot = -1;
 }
 
-void PhysicsWorld::BodyAhead(void*, const btRigidBody& rb, int stage) {
-    if (Kind(rb) == kBodyObject) Warm(*static_cast<const Rigidbody*>(rb.getUserPointer()), stage);
+void PhysicsWorld::BodyAhead(void* self, const btRigidBody& rb, int stage) {
+    if (Kind(rb) == kBodyObject) static_cast<const PhysicsWorld*>(self)->Warm(Slot(rb), stage);
 }
 
 void PhysicsWorld::WriteBack() {
     // Only bodies awake before or after the step can have moved: a resting pile costs nothing
     // here. What the step did not hand over as it finished its bodies (a step on Bullet's own
     // walks) comes from the world's list of awake bodies; the world keeps them for its next
-    // start by itself, and here such a body only joins the sync's list of bodies that may be
-    // awake. They are written in registration order, so a body under another body's object is
-    // placed after its parent as before.
+    // start by itself. They are written in registration order, so a body under another body's
+    // object is placed after its parent as before.
     for (btRigidBody* rb : static_cast<DynamicsWorld&>(*dynamics).AwakeBodies()) {
         if (Kind(*rb) != kBodyObject) continue;
-        auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
-        if (b->awakeSlot < 0) {
-            b->awakeSlot = static_cast<int>(awakeBodies.size());
-            awakeBodies.push_back(b);
-        }
-        if (b->writeStep != stepIndex) ListToWrite(*b);
+        if (const size_t slot = Slot(*rb); steps[slot].writeStep != stepIndex) ListToWrite(slot);
     }
     // A body goes after the bodies above it, and otherwise in registration order by the index
     // taken when listed: sorting by reading each body's own would fetch bodies all over memory,
     // many times over, and the list is most often in order already.
     toWrite.erase(std::remove_if(toWrite.begin(), toWrite.end(), [](const WriteEntry& e) { return !e.body; }),
                   toWrite.end());
-    for (WriteEntry& e : toWrite) e.depth = e.body->listIndex < 0 ? 0 : BodiesAbove(*e.body);
+    for (WriteEntry& e : toWrite) e.depth = e.body->listIndex < 0 ? 0 : BodiesAbove(*e.body->tf);
     auto inOrder = [](const WriteEntry& x, const WriteEntry& y) {
         return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
     };
     if (!std::is_sorted(toWrite.begin(), toWrite.end(), inOrder)) std::sort(toWrite.begin(), toWrite.end(), inOrder);
     const size_t n = toWrite.size();
+    // Each entry's index is its body's place in `bodies` (kept up as bodies leave).
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) Warm(*toWrite[i + 8].body, 0);
-        if (i + 4 < n) Warm(*toWrite[i + 4].body, 1);
+        if (i + 8 < n) Warm(static_cast<size_t>(toWrite[i + 8].index), 0);
+        if (i + 4 < n) Warm(static_cast<size_t>(toWrite[i + 4].index), 1);
         Rigidbody* b = toWrite[i].body;
-        b->writeSlot = -1;
-        if (!b->inBullet || b->kinematic || b->listIndex < 0) continue;
-        WritePose(*b);
+        if (b->listIndex < 0) continue;
+        const auto slot = static_cast<size_t>(toWrite[i].index);
+        steps[slot].writeSlot = -1;
+        if (!b->inBullet || b->kinematic) continue;
+        WritePose(slot, *b->rb);
     }
     toWrite.clear();
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SharedShapes.h"
 
 class btBroadphaseInterface;
 class btCollisionObject;
@@ -106,6 +107,8 @@ private:
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);
     void MarkDirty(Rigidbody& b, bool reshape = false);
+    // A Bullet body's place in `bodies` (kept in its second user index while registered).
+    static size_t Slot(const btRigidBody& rb);
 
     void Place(Collider& c);
     void Unplace(Collider& c);
@@ -130,18 +133,22 @@ private:
     void SyncColliders();
     void SyncBodies();
     void SyncBody(Rigidbody& b);
-    // A body that may be awake at the next step's start joins the list the sync walks for it.
+    // Tells the Bullet world of a body that may be awake at the next step's start.
     void NoteAwake(Rigidbody& b);
     // The Bullet world stepped; it must hear of every object woken between steps.
     DynamicsWorld& LeanWorld();
-    // Leaves that list: asleep, or out of the world.
-    void Unnote(Rigidbody& b);
+    // The velocity a body had as the step last run (or the coming one) started; zero if it
+    // was asleep then. Contacts report it as the bodies' relative velocity.
+    Vector3 StartVelocity(const Rigidbody& b) const;
     uint32_t& BodyVersion(const Rigidbody& b);
-    // What a body starts the step from: awake or not, and its velocity (for Collision).
-    void NoteStart(Rigidbody& b);
-    // Asks for a body (stage 0), then its Bullet body and transform (stage 1) or its Bullet
-    // body alone (stage 2), ahead of a walk.
-    static void Warm(const Rigidbody& b, int stage);
+    // What the body at `slot` starts the step from: awake or not, and its velocity (for
+    // Collision).
+    void NoteStart(size_t slot, const btRigidBody& rb);
+    // Told by the Bullet world of each body awake at the start of a step (see DynamicsWorld).
+    static void BodyStarts(void* self, btRigidBody& body);
+    // Asks for what a step reads beside the body at `slot` (stage 0), then its transform
+    // (stage 1), ahead of a walk.
+    void Warm(size_t slot, int stage) const;
     // Wakes the dynamic bodies near a solid that is about to leave, so nothing sleeps on air.
     void WakeBodiesAround(const btCollisionObject& object);
     void Wake(Collider& c);
@@ -152,9 +159,9 @@ private:
     // Asks for what BodyFinished reads of a body (see DynamicsWorld::AheadListener).
     static void BodyAhead(void* self, const btRigidBody& body, int stage);
     // How many objects up its parents carry a body of this world.
-    int BodiesAbove(const Rigidbody& b) const;
-    void ListToWrite(Rigidbody& b);
-    void WritePose(Rigidbody& b);
+    int BodiesAbove(const Transform& t) const;
+    void ListToWrite(size_t slot);
+    void WritePose(size_t slot, const btRigidBody& rb);
     void WriteBack();
 
     World& world;
@@ -166,6 +173,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     std::unique_ptr<ContactTracker> contacts;
     LayerMatrix layers;
+    SharedShapes shapes;
     Vector3 gravityValue{0, -9.81f, 0};
 
     // A registered collider (enabled, on an active object) beside its transform and the
@@ -187,8 +195,20 @@ private:
         bool plain;
     };
     std::vector<BodyWatch> bodyWatch;
-    // Bodies that may be awake: awake after the last step, or woken since (each at its awakeSlot).
-    std::vector<Rigidbody*> awakeBodies;
+    // What a step reads and writes of each registered body (same index again), in one small
+    // record: a step over thousands of awake bodies touches this, their transforms and their
+    // Bullet bodies, and nothing of the Rigidbody components. The kinematic flag and the
+    // centre of mass are copies, made as the body is rebuilt (changing either rebuilds it).
+    struct BodyStep {
+        uint64_t noteStep = ~uint64_t(0);   // step whose start it was last noted for
+        uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it (or that wrote it)
+        Vector3 velocity{0, 0, 0};          // as the step it was noted for started
+        int writeSlot = -1;                 // its place in the write-back list, if it is in it
+        Vector3 centerOfMass{0, 0, 0};
+        bool kinematic = false;
+        bool awake = false;                 // awake as the step it was noted for started
+    };
+    std::vector<BodyStep> steps;
     // Bodies to write back after a step: awake before it (noted at the sync) or after it (told
     // by Bullet), each once (by its writeStep), written after the bodies above them and
     // otherwise in the order of `bodies`. Each is kept beside its index in `bodies`; one

@@ -32,6 +32,8 @@ void Rigidbody::Wake() {
     if (physics) physics->NoteAwake(*this);
 }
 
+Vector3 Rigidbody::StartVelocity() const { return physics ? physics->StartVelocity(*this) : Vector3(0, 0, 0); }
+
 void Rigidbody::SettingsChanged() {
     if (physics) physics->MarkDirty(*this);
 }

@@ -107,25 +107,19 @@ private:
     void SettingsChanged();
     // Wakes the Bullet body, which must exist.
     void Wake();
+    // Its velocity as the last physics step started (zero if it was asleep then).
+    Vector3 StartVelocity() const;
 
-    // What a step reads or writes of an awake body comes first, on the two cache lines after
-    // the Component's own: with thousands of bodies awake each walk over them fetches those
-    // lines and no others of the body.
-    // Bookkeeping of the physics world; valid while registered.
+    // Bookkeeping of the physics world; valid while registered. What a step reads and writes
+    // of an awake body is kept by the physics world beside its list of bodies, not here.
     PhysicsWorld* physics = nullptr;
     Transform* tf = nullptr;
     std::unique_ptr<btRigidBody> rb;
-    uint64_t noteStep = ~uint64_t(0);   // step whose start it was last noted for
-    uint64_t writeStep = ~uint64_t(0);  // step whose write-back list holds it (or that wrote it)
     int listIndex = -1;
-    int awakeSlot = -1;  // in the world's list of bodies that may be awake
-    int writeSlot = -1;  // its place in the write-back list, if it is in it
     bool kinematic = false;
     bool inBullet = false;
-    bool awakeBeforeStep = false;
     bool dirty = false;
     Vector3 centerOfMass{0, 0, 0};    // in the body's frame (object position and rotation)
-    Vector3 velocityBeforeStep{0, 0, 0};
 
     float massValue = 1.0f;
     float dragValue = 0.0f;
@@ -138,7 +132,7 @@ private:
     btCollisionShape* singleShape = nullptr;      // instead: the one solid collider's own shape
     // Shapes of children that left the compound; Bullet may still read them until the
     // compound is rebuilt at the next flush.
-    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+    std::vector<std::shared_ptr<btCollisionShape>> retiredShapes;
     std::vector<Collider*> solids;    // compound children, in child order
     std::vector<Collider*> attached;  // its triggers, as alone objects that follow it
     std::vector<Component*> listeners;  // components of its object that hear contacts
@@ -149,9 +143,6 @@ private:
     bool retired = false;      // queued for destroy, alone or with its object: out of play for good
     bool shapeDirty = true;
     bool solidsOnBody = false;  // every solid is on the body's own object: none moves inside it
-
-    // The first byte after the lines a step touches (see above), for prefetching.
-    static constexpr size_t kStepBytes = 192;
 };
 
 }  // namespace forge

@@ -7,7 +7,8 @@
 namespace game {
 
 void PauseMenu::Listen(forge::Listeners<PauseMenu>& on) {
-    on(GameManager::onMainMenu, &PauseMenu::Close);
+    on(GameManager::onStartTheGame, &PauseMenu::LevelStarted);
+    on(GameManager::onMainMenu, &PauseMenu::BackToMenu);
     on(GameManager::onWin, &PauseMenu::Close);
     on(GameManager::onLose, &PauseMenu::Close);
 }
@@ -20,7 +21,7 @@ void PauseMenu::Update() {
 
 void PauseMenu::Pause() {
     const GameManager* gm = GameManager::inst.Get();
-    if (paused || !gm || !gm->isPlaying || gm->isWin || gm->isLost) return;
+    if (paused || !inLevel || !gm || !gm->isPlaying || gm->isWin || gm->isLost) return;
     paused = true;
     heldScale = forge::Time::TimeScale();
     forge::Time::SetTimeScale(0);
@@ -32,6 +33,15 @@ void PauseMenu::Continue() {
     paused = false;
     forge::Time::SetTimeScale(heldScale);
     if (forge::GameObject* panel = Panel.Get()) panel->SetActive(false);
+}
+
+void PauseMenu::LevelStarted() { inLevel = true; }
+
+// A main menu reached from the pause screen leaves the game manager's play flag set until the
+// next start; the menu itself is not a level in play, so Escape there pauses nothing.
+void PauseMenu::BackToMenu() {
+    inLevel = false;
+    Close();
 }
 
 // The game set its own time scale with the event; only the screen goes.

@@ -23,13 +23,17 @@ public:
         v("Panel", Panel);
         v("paused", paused);
         v("heldScale", heldScale);
+        v("inLevel", inLevel);
         v.Method("Pause", &PauseMenu::Pause);
         v.Method("Continue", &PauseMenu::Continue);
     }
 
 private:
     void Close();
+    void LevelStarted();
+    void BackToMenu();
     bool paused = false;
+    bool inLevel = false;  // started and not yet left for a main menu
     float heldScale = 1;
 };
 

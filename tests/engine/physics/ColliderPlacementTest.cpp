@@ -126,5 +126,50 @@ TEST(Placement, CollidersScaleWithTheirTransform) {
     EXPECT_FALSE(Physics::Raycast({3.2f, 20, 0}, {0, -1, 0}, hit, 15.0f));
 }
 
+// Equal shapes share one Bullet shape: reshaping or rescaling one collider must leave the others
+// of its size as they were, whether they stand alone or are a body's, and a collider made later
+// at the old size takes the old size.
+struct ReshapeCase {
+    const char* name;
+    bool bodies;
+    bool byScale;  // the transform's scale changes instead of the collider's size
+};
+
+class EqualShapes : public ::testing::TestWithParam<ReshapeCase> {};
+
+TEST_P(EqualShapes, ReshapingOneLeavesTheOthersAsTheyWere) {
+    const ReshapeCase& k = GetParam();
+    World world(StepFrames());
+    auto crate = [&](const char* name, float x) -> BoxCollider& {
+        GameObject& g = world.CreateGameObject(name);
+        g.transform().SetPosition({x, 0, 0});
+        auto& box = g.AddComponent<BoxCollider>();
+        if (k.bodies) g.AddComponent<Rigidbody>().SetUseGravity(false);
+        return box;
+    };
+    crate("A", 0);
+    BoxCollider& b = crate("B", 10);
+    world.StepFrames(1);
+    if (k.byScale) b.transform().SetLocalScale({3, 3, 3});
+    else b.SetSize({3, 3, 3});
+    crate("C", 20);
+    world.StepFrames(1);
+    RaycastHit hit;
+    // Each crate's top, and its edge: 0.5 out for a crate of size 1, 1.5 for the one of 3.
+    for (float x : {0.0f, 20.0f}) {
+        ASSERT_TRUE(Physics::Raycast({x, 10, 0}, {0, -1, 0}, hit)) << x;
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f) << x;
+        EXPECT_FALSE(Physics::Raycast({x + 1.0f, 10, 0}, {0, -1, 0}, hit)) << x;
+    }
+    ASSERT_TRUE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+    EXPECT_TRUE(Physics::Raycast({11.0f, 10, 0}, {0, -1, 0}, hit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Placement, EqualShapes,
+                         ::testing::Values(ReshapeCase{"Alone", false, false}, ReshapeCase{"AloneScaled", false, true},
+                                           ReshapeCase{"Bodies", true, false}, ReshapeCase{"BodiesScaled", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace physicstest

@@ -47,6 +47,8 @@ TEST_F(Pausing, OnlyALevelInPlayPauses) {
         {"main menu", [](GameManager& g) { g.MainMenu(); }},
         {"won", [](GameManager& g) { g.StartGame(); g.Win(); }},
         {"lost", [](GameManager& g) { g.StartGame(); g.Lose(); }},
+        // MainMenu leaves the play flag set; the menu is not a level in play all the same.
+        {"main menu during play", [](GameManager& g) { g.StartGame(); g.MainMenu(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);

@@ -30,6 +30,7 @@ constexpr forge::Vector2 kRetry{225, 272};
 constexpr forge::Vector2 kStick{225, 200};  // inside the squad's joystick area
 constexpr forge::Vector2 kGiftBand{225, 300};  // the gift popup's lower band, off its buttons
 constexpr forge::Vector2 kNoThanks{225, 96};
+constexpr forge::Vector2 kPauseMenu{225, 200};  // the pause screen's MENU
 
 class PlayThrough : public ::testing::Test {
 protected:
@@ -136,14 +137,57 @@ TEST_F(PlayThrough, TheHudShowsTheLevelBeingPlayedEveryTime) {
         forge::Transform* t = world->Find("UI")->transform().Find("HudScreen/Panel/Level/Number");
         return t ? t->gameObject().GetComponent<forge::Text>()->text : std::string("missing");
     };
+    auto menuLevel = [&] {
+        forge::Transform* t = world->Find("UI")->transform().Find("MainMenuScreen/Panel/Level/Number");
+        return t && t->gameObject().ActiveInHierarchy() ? t->gameObject().GetComponent<forge::Text>()->text
+                                                        : std::string("not shown");
+    };
+    EXPECT_EQ(menuLevel(), "1");
     TapAt(kTapToPlay);
     EXPECT_EQ(hudLevel(), "1");
     WalkUntilTheEnd({0, 1});
     world->StepFrames(5);
     TapAt(kNext);
     world->Step();
+    EXPECT_EQ(menuLevel(), "2") << "the main menu names the level it starts";
     TapAt(kTapToPlay);
     EXPECT_EQ(hudLevel(), "2") << "the HUD panel is hidden at each main menu, yet shows the new level";
+}
+
+// A paused player can leave the level: MENU on the pause screen goes back to the main menu of
+// the same level, with game time running again, in every mode.
+TEST_F(PlayThrough, ThePauseScreensMenuLeadsBackToTheMainMenu) {
+    for (const char* scene : {"squad", "runner", "stack"}) {
+        SCOPED_TRACE(scene);
+        Start(scene);
+        world->Step();
+        TapAt(kTapToPlay);
+        world->StepFrames(30);
+        ASSERT_TRUE(Gm().isPlaying);
+        const std::vector<std::string> level = Levels();
+        input->KeyPress(world->time().frameCount + 1, forge::Key::Escape);
+        world->StepFrames(2);
+        ASSERT_TRUE(Shown("PauseScreen"));
+        EXPECT_EQ(forge::Time::TimeScale(), 0.0f);
+
+        TapAt(kPauseMenu);
+        world->Step();
+        EXPECT_FALSE(Shown("PauseScreen"));
+        EXPECT_TRUE(Shown("MainMenuScreen"));
+        EXPECT_FALSE(Shown("HudScreen"));
+        EXPECT_EQ(forge::Time::TimeScale(), 1.0f);
+        EXPECT_EQ(Levels(), level) << "the same level, made afresh";
+        EXPECT_EQ(forge::Prefs::GetInt("Level"), 0);
+        // The game manager still counts the play as under way until the next start; Escape on
+        // the menu pauses nothing all the same.
+        input->KeyPress(world->time().frameCount + 1, forge::Key::Escape);
+        world->StepFrames(2);
+        EXPECT_FALSE(Shown("PauseScreen"));
+        EXPECT_EQ(forge::Time::TimeScale(), 1.0f);
+        TapAt(kTapToPlay);
+        EXPECT_TRUE(Shown("HudScreen")) << "and it plays again from there";
+        EXPECT_FALSE(Shown("MainMenuScreen"));
+    }
 }
 
 TEST_F(PlayThrough, TheResultScreensNameTheLevelPlayed) {
