@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -77,13 +78,13 @@ public:
             g.SetActive(true);
             other.GetSystem<forge::PhysicsWorld>().Flush();
             std::map<Key, btCollisionObject*> now = Present(other);
-            if (auto it = now.find(k); it != now.end()) made.emplace(k, Entry{it->second, Group(*it->second), Mask(*it->second)});
+            if (auto it = now.find(k); it != now.end()) made.emplace(k, Make(*it->second));
             g.SetActive(was);
             other.GetSystem<forge::PhysicsWorld>().Flush();
         }
         for (const auto& [k, o] : Present(other)) {
             if (!followed.count(k)) continue;
-            made.emplace(k, Entry{o, Group(*o), Mask(*o)});
+            made.emplace(k, Make(*o));
         }
         for (auto& [k, e] : made) {
             // As it is now: one switched on before the moment and waiting for its place was
@@ -127,6 +128,25 @@ public:
         };
         for (size_t f = 0; f < radii.size(); ++f) resizesAt.push_back(resize(f == 0 ? nullptr : &radii[f - 1], radii[f]));
         resizesAgain = resize(&radii.back(), radii.front());
+        // Colliders of equal size share one Bullet shape: a sphere that is resized gets one of
+        // its own first, or every other sphere of its size would change with it.
+        for (auto& [k, e] : made) {
+            if (!e.sphere) continue;
+            bool resized = false;
+            for (const auto& frame : resizesAt)
+                for (const auto& [entry, radius] : frame) resized |= entry == &e;
+            if (!resized) {
+                e.sphere = nullptr;
+                continue;
+            }
+            e.shared = e.object->getCollisionShape();
+            e.own = std::make_unique<btSphereShape>(e.startRadius);
+            e.own->setLocalScaling(e.shared->getLocalScaling());
+            e.object->setCollisionShape(e.own.get());
+            e.sphere = e.own.get();
+        }
+        for (auto& frame : resizesAt) std::erase_if(frame, [](const auto& r) { return !r.first->sphere; });
+        std::erase_if(resizesAgain, [](const auto& r) { return !r.first->sphere; });
     }
 
     // Puts in and takes out what the next recorded frame's steps held.
@@ -147,7 +167,11 @@ public:
         // The engine's own bookkeeping says where each object is: it is put back there before
         // the world is torn down.
         for (auto& [k, e] : made) {
-            if (e.sphere && e.sphere->getRadius() != e.startRadius) Resize(e, e.startRadius);
+            if (e.shared) {
+                if (e.in) world->removeCollisionObject(e.object);  // its bounds go with its shape
+                e.object->setCollisionShape(e.shared);
+                if (e.in) world->addCollisionObject(e.object, e.group, e.mask);
+            }
             if (e.in != e.startsIn) Set(e, e.startsIn);
         }
     }
@@ -178,14 +202,23 @@ private:
         }
     };
     struct Entry {
-        btCollisionObject* object;
-        int group, mask;
+        btCollisionObject* object = nullptr;
+        int group = 1, mask = -1;
         bool in = false;
         bool startsIn = false;
-        btSphereShape* sphere = nullptr;  // its shape, when a sphere
+        btSphereShape* sphere = nullptr;  // its shape, when a sphere the recording resizes
         float startRadius = 0;
+        std::shared_ptr<btSphereShape> own;  // the shape it is resized through, its own
+        btCollisionShape* shared = nullptr;  // the shape it had, given back at the end
     };
 
+    static Entry Make(btCollisionObject& o) {
+        Entry e;
+        e.object = &o;
+        e.group = Group(o);
+        e.mask = Mask(o);
+        return e;
+    }
     static int Group(const btCollisionObject& o) {
         const btBroadphaseProxy* p = o.getBroadphaseHandle();
         return p ? p->m_collisionFilterGroup : 1;
