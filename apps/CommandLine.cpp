@@ -113,6 +113,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     prefs->add_option("--save", save, "the saved-values file to list")->type_name("FILE");
     CLI::App* check = app.add_subcommand("check", "validate level, prefab and scene files and print every problem");
     check->add_option("files", command.files, "files or folders to check");
+    // Also taken before the subcommand; checked files must lie inside the content folder.
+    check->add_option("--content", content, "content folder")->check(existingFolder)->type_name("DIR");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
