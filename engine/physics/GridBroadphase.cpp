@@ -447,8 +447,21 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
         if (btRayAabb2(rayFrom, inverse, rayCallback.m_signs, bounds, tmin, 0.0f, reach)) rayCallback.process(&p);
     };
     const btVector3 direction(1.0f / inverse.x(), 1.0f / inverse.y(), 1.0f / inverse.z());
-    // The ray is walked in pieces about a cell long, each looking in the cells its box covers
-    // (a few); a ray longer than that is worth tests every object instead.
+    // The cells [from, to] at fractions [f0, f1] of the ray covers, grown by the swept box and a
+    // little more, so that rounding in the ray's own test cannot reach past them.
+    auto cellsOf = [&](float f0, float f1, double& count) {
+        const btVector3 a = rayFrom + direction * (reach * f0);
+        const btVector3 b = rayFrom + direction * (reach * f1);
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        const btScalar slack = 1e-3f * cellSize + 1e-5f * std::max(MaxAbs(lo), MaxAbs(hi));
+        const btVector3 grow(slack, slack, slack);
+        return RangeOf(lo + aabbMin - grow, hi + aabbMax + grow, count);
+    };
+    // A ray along an axis looks in the cells of its box; any other is walked in pieces about a
+    // cell long, each looking in the few cells its own box covers. A ray that would look in more
+    // cells than there are objects tests every object instead.
     const float pieces = std::ceil(reach * inverseCell);
     if (!std::isfinite(reach) || !std::isfinite(direction.length2()) || pieces * 8 > static_cast<float>(all.size())) {
         for (Proxy* p : all) test(*p);
@@ -456,17 +469,13 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     }
     const int n = std::max(1, static_cast<int>(pieces));
     const uint32_t now = NextStamp();
-    for (int k = 0; k < n; ++k) {
-        const btVector3 a = rayFrom + direction * (reach * static_cast<float>(k) / static_cast<float>(n));
-        const btVector3 b = rayFrom + direction * (reach * static_cast<float>(k + 1) / static_cast<float>(n));
-        btVector3 lo = a, hi = a;
-        lo.setMin(b);
-        hi.setMax(b);
-        // Grown a little, so that rounding in the ray's own test cannot reach past the cells.
-        const btScalar slack = 1e-3f * cellSize + 1e-5f * std::max(MaxAbs(lo), MaxAbs(hi));
-        const btVector3 grow(slack, slack, slack);
-        double count = 0;
-        const CellRange r = RangeOf(lo + aabbMin - grow, hi + aabbMax + grow, count);
+    double whole = 0;
+    const CellRange box = cellsOf(0.0f, 1.0f, whole);
+    const bool oneBox = whole <= 4.0 * n;
+    for (int k = 0; k < (oneBox ? 1 : n); ++k) {
+        double count = whole;
+        const CellRange r = oneBox ? box : cellsOf(static_cast<float>(k) / static_cast<float>(n),
+                                                   static_cast<float>(k + 1) / static_cast<float>(n), count);
         if (count > kMaxCells) {
             for (Proxy* p : all)
                 if (p->seen != now) {
