@@ -208,7 +208,7 @@ void GridBroadphase::SetBounds(Proxy& p, const btVector3& lo, const btVector3& h
 
 GridBroadphase::CellRange GridBroadphase::RangeOf(const btVector3& lo, const btVector3& hi, double& count) const {
     CellRange r;
-    count = 1;
+    double cells = 1;  // kept out of `count` while counting, which could alias anything
     for (int i = 0; i < 3; ++i) {
         const float a = lo[i] * inverseCell, b = hi[i] * inverseCell;
         // Written so that NaN takes the slow way too.
@@ -223,8 +223,9 @@ GridBroadphase::CellRange GridBroadphase::RangeOf(const btVector3& lo, const btV
             r.lo[i] = Floor(a);
             r.hi[i] = Floor(b);
         }
-        count *= static_cast<double>(r.hi[i] - r.lo[i] + 1);
+        cells *= static_cast<double>(r.hi[i] - r.lo[i] + 1);
     }
+    count = cells;
     return r;
 }
 
@@ -344,6 +345,7 @@ void GridBroadphase::FindPairsOf(Proxy& p) {
 // every resting one, and with every moving one after it. A crowd of moving soldiers in a cell
 // is looked at once per pair, not once per member and pair.
 void GridBroadphase::FindPairsIn(const Cell& c, int x, int y, int z) {
+    if (c.count < 2) return;
     nearby.resize(static_cast<size_t>(c.count));
     for (int i = 0; i < c.count; ++i) {
         Proxy* q = Member(c, i);
