@@ -308,9 +308,43 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+bool PhysicsWorld::Reshape(Collider& c, const Rigidbody* b, const Vector3& scale) {
+    // Only a new shape for an object that stays where it is: alone in the world, with the same
+    // body, layer and kind of contact, and a shape of the same type (the pairs' algorithms were
+    // chosen by type).
+    if (c.placement != Collider::Placement::Alone || !c.object || !c.object->getBroadphaseHandle()) return false;
+    if (c.body != b || (b && !c.trigger) || c.owner->layer() != c.syncedLayer) return false;
+    const bool wasTrigger = (c.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (wasTrigger != c.trigger || !c.shape || !(c.shapeDirty || scale != c.shapeScale)) return false;
+    std::shared_ptr<btCollisionShape> shape = shapes.Share(c.BuildShape(scale));
+    if (!shape || shape->getShapeType() != c.shape->getShapeType()) return false;
+    // Its pairs stay; their algorithms and manifolds, made for the old shape, go, and are made
+    // afresh by the next narrow phase, as for a pair just found.
+    contacts->PlacementChanged(c);
+    if (!c.trigger) WakeBodiesAround(*c.object);
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(), dispatcher.get());
+    c.object->setCollisionShape(shape.get());
+    c.shape = std::move(shape);
+    c.shapeScale = scale;
+    c.shapeDirty = false;
+    Watch& watch = colliders[static_cast<size_t>(c.listIndex)];
+    c.syncedVersion = watch.version = c.tf->Version();
+    Vector3 ignored;
+    const btTransform pose = AlonePose(c, ignored);
+    c.object->setWorldTransform(pose);
+    c.object->setInterpolationWorldTransform(pose);
+    dynamics->updateSingleAabb(c.object.get());
+    Wake(c);
+    return true;
+}
+
 void PhysicsWorld::Place(Collider& c) {
     Rigidbody* b = FindBody(c);
     Vector3 scale = glm::abs(c.tf->lossyScale());
+    // A collider that only changes its size (a trigger shrinking away, say) keeps its place in
+    // the broadphase and its pairs: taking it out and putting it back would drop and find
+    // again every pair of a large trigger.
+    if (Reshape(c, b, scale)) return;
     Unplace(c);
     if (!c.shape || c.shapeDirty || scale != c.shapeScale) {
         c.shape = shapes.Share(c.BuildShape(scale));  // the old one is out of the world by now

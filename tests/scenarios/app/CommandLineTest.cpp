@@ -96,6 +96,7 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     ASSERT_TRUE(help.parsed.exitCode);
     EXPECT_EQ(*help.parsed.exitCode, 0);
     EXPECT_NE(help.out.find("--level"), std::string::npos);
+    EXPECT_NE(help.out.find("Escape pauses"), std::string::npos) << "the help names the keys: " << help.out;
 
     Parsed prefsHelp = Parse({"prefs", "--help"});
     ASSERT_TRUE(prefsHelp.parsed.exitCode);

@@ -193,6 +193,10 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.recordPath = (dir / "missing-folder" / "x.rec").string(); }, "cannot write the recording"},
         {[&](auto& o) { o.recordPath = fifo; }, "cannot write the recording to " + fifo + ": it is not a regular file"},
         {[&](auto& o) { o.recordPath = (dir / "folder").string(); }, "it is a folder"},
+        // A recording written over the save it plays with, however the two are spelled.
+        {[&](auto& o) { o.recordPath = (dir / "never.db").string(); }, "--record and --save name the same file"},
+        {[&](auto& o) { o.recordPath = (dir / "folder" / ".." / "never.db").string(); },
+         "--record and --save name the same file"},
         {[](auto& o) { o.screenshotPath = "shot.png"; }, "--screenshot needs a window"},
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
