@@ -208,7 +208,7 @@ void GridBroadphase::SetBounds(Proxy& p, const btVector3& lo, const btVector3& h
 
 GridBroadphase::CellRange GridBroadphase::RangeOf(const btVector3& lo, const btVector3& hi, double& count) const {
     CellRange r;
-    count = 1;
+    double cells = 1;  // kept out of `count` while counting, which could alias anything
     for (int i = 0; i < 3; ++i) {
         const float a = lo[i] * inverseCell, b = hi[i] * inverseCell;
         // Written so that NaN takes the slow way too.
@@ -223,8 +223,9 @@ GridBroadphase::CellRange GridBroadphase::RangeOf(const btVector3& lo, const btV
             r.lo[i] = Floor(a);
             r.hi[i] = Floor(b);
         }
-        count *= static_cast<double>(r.hi[i] - r.lo[i] + 1);
+        cells *= static_cast<double>(r.hi[i] - r.lo[i] + 1);
     }
+    count = cells;
     return r;
 }
 
@@ -344,6 +345,7 @@ void GridBroadphase::FindPairsOf(Proxy& p) {
 // every resting one, and with every moving one after it. A crowd of moving soldiers in a cell
 // is looked at once per pair, not once per member and pair.
 void GridBroadphase::FindPairsIn(const Cell& c, int x, int y, int z) {
+    if (c.count < 2) return;
     nearby.resize(static_cast<size_t>(c.count));
     for (int i = 0; i < c.count; ++i) {
         Proxy* q = Member(c, i);
@@ -447,8 +449,21 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
         if (btRayAabb2(rayFrom, inverse, rayCallback.m_signs, bounds, tmin, 0.0f, reach)) rayCallback.process(&p);
     };
     const btVector3 direction(1.0f / inverse.x(), 1.0f / inverse.y(), 1.0f / inverse.z());
-    // The ray is walked in pieces about a cell long, each looking in the cells its box covers
-    // (a few); a ray longer than that is worth tests every object instead.
+    // The cells [from, to] at fractions [f0, f1] of the ray covers, grown by the swept box and a
+    // little more, so that rounding in the ray's own test cannot reach past them.
+    auto cellsOf = [&](float f0, float f1, double& count) {
+        const btVector3 a = rayFrom + direction * (reach * f0);
+        const btVector3 b = rayFrom + direction * (reach * f1);
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        const btScalar slack = 1e-3f * cellSize + 1e-5f * std::max(MaxAbs(lo), MaxAbs(hi));
+        const btVector3 grow(slack, slack, slack);
+        return RangeOf(lo + aabbMin - grow, hi + aabbMax + grow, count);
+    };
+    // A ray along an axis looks in the cells of its box; any other is walked in pieces about a
+    // cell long, each looking in the few cells its own box covers. A ray that would look in more
+    // cells than there are objects tests every object instead.
     const float pieces = std::ceil(reach * inverseCell);
     if (!std::isfinite(reach) || !std::isfinite(direction.length2()) || pieces * 8 > static_cast<float>(all.size())) {
         for (Proxy* p : all) test(*p);
@@ -456,17 +471,13 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     }
     const int n = std::max(1, static_cast<int>(pieces));
     const uint32_t now = NextStamp();
-    for (int k = 0; k < n; ++k) {
-        const btVector3 a = rayFrom + direction * (reach * static_cast<float>(k) / static_cast<float>(n));
-        const btVector3 b = rayFrom + direction * (reach * static_cast<float>(k + 1) / static_cast<float>(n));
-        btVector3 lo = a, hi = a;
-        lo.setMin(b);
-        hi.setMax(b);
-        // Grown a little, so that rounding in the ray's own test cannot reach past the cells.
-        const btScalar slack = 1e-3f * cellSize + 1e-5f * std::max(MaxAbs(lo), MaxAbs(hi));
-        const btVector3 grow(slack, slack, slack);
-        double count = 0;
-        const CellRange r = RangeOf(lo + aabbMin - grow, hi + aabbMax + grow, count);
+    double whole = 0;
+    const CellRange box = cellsOf(0.0f, 1.0f, whole);
+    const bool oneBox = whole <= 4.0 * n;
+    for (int k = 0; k < (oneBox ? 1 : n); ++k) {
+        double count = whole;
+        const CellRange r = oneBox ? box : cellsOf(static_cast<float>(k) / static_cast<float>(n),
+                                                   static_cast<float>(k + 1) / static_cast<float>(n), count);
         if (count > kMaxCells) {
             for (Proxy* p : all)
                 if (p->seen != now) {
