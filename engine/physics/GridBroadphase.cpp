@@ -478,7 +478,8 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
         double count = whole;
         const CellRange r = oneBox ? box : cellsOf(static_cast<float>(k) / static_cast<float>(n),
                                                    static_cast<float>(k + 1) / static_cast<float>(n), count);
-        if (count > kMaxCells) {
+        // A piece over many cells is a wide swept box: testing every object is cheaper.
+        if (!oneBox && count > kMaxCells) {
             for (Proxy* p : all)
                 if (p->seen != now) {
                     p->seen = now;

@@ -277,7 +277,8 @@ TEST(GridBroadphase, RaysAndBoxesMeetWhatTheTreeMeets) {
     std::mt19937 random(3);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     both.Add({btVector3(-100, -1, -100), btVector3(100, 0, 100)});
-    for (int i = 0; i < 400; ++i) {
+    // Enough of them that a long ray along an axis looks in its cells rather than at each one.
+    for (int i = 0; i < 1200; ++i) {
         btVector3 c(uniform(-40, 40), uniform(0, 6), uniform(-40, 40));
         both.Add(Around(c, btVector3(uniform(0.1f, 1), uniform(0.1f, 1), uniform(0.1f, 1))));
     }
@@ -295,7 +296,7 @@ TEST(GridBroadphase, RaysAndBoxesMeetWhatTheTreeMeets) {
         btVector3 to;
         switch (q % 4) {
             case 0: to = from + btVector3(0, -5, 0); break;                   // a floor probe
-            case 1: to = from + btVector3(uniform(-1, 1), 0, 0) * (q % 8 == 1 ? 400.0f : 90.0f); break;  // along an axis
+            case 1: to = from + btVector3(q % 8 == 1 ? 1.0f : -1.0f, 0, 0) * (q % 16 == 1 ? 300.0f : 90.0f); break;  // along an axis
             case 2: to = btVector3(uniform(-50, 50), uniform(-2, 10), uniform(-50, 50)); break;
             default: to = from + btVector3(uniform(-3, 3), uniform(-3, 3), uniform(-3, 3));
         }
@@ -313,7 +314,7 @@ TEST(GridBroadphase, RaysAndBoxesMeetWhatTheTreeMeets) {
         both.grid.aabbTest(lo, hi, gridBox);
         ASSERT_EQ(gridBox.ids, treeBox.ids) << "box " << q;
     }
-    EXPECT_GT(met, 150);
+    EXPECT_GT(met, 300);
 
     btVector3 treeLo, treeHi, gridLo, gridHi;
     both.tree.getBroadphaseAabb(treeLo, treeHi);
