@@ -568,20 +568,23 @@ void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider
     bool bodyHears = body && !Listeners(body->gameObject(), body->listeners, body->listenersValid).empty();
     if (ownListeners.empty() && !bodyHears) return;
     Ref<Rigidbody> bodyRef(body);
+    if (trigger) {  // a trigger call carries the other collider alone
+        Call(own, ownListeners, phase, trigger, other, nullptr, leaving);
+        if (Rigidbody* b = bodyRef.Get())
+            Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other,
+                 nullptr, leaving);
+        return;
+    }
     // A callback may make contacts end (and so deliver exits) inside this call: each depth has
     // a Collision of its own, kept with its point list's capacity from step to step.
-    Collision* c = nullptr;
     struct Depth {
         size_t& value;
         ~Depth() { --value; }
     };
     if (collisionDepth == collisions.size()) collisions.push_back(std::make_unique<Collision>());
-    Collision& scratch = *collisions[collisionDepth++];
+    Collision* c = collisions[collisionDepth++].get();
     Depth depth{collisionDepth};
-    if (!trigger) {
-        c = &scratch;
-        FillCollision(*c, self, other, event, selfIsA);
-    }
+    FillCollision(*c, self, other, event, selfIsA);
     Call(own, ownListeners, phase, trigger, other, c, leaving);
     if (Rigidbody* b = bodyRef.Get())
         Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other, c,

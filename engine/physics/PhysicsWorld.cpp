@@ -701,7 +701,7 @@ void PhysicsWorld::SyncColliders() {
     for (size_t i = 0; i < n; ++i) {
         // The transforms are scattered (a squad's soldiers, the pooled bullets): the line a
         // version check reads is asked for a few colliders ahead, as for the bodies.
-        if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(colliders[i + 8].tf) + 64);
+        if (i + 16 < n) __builtin_prefetch(reinterpret_cast<const char*>(colliders[i + 16].tf) + 64);
         Watch& w = colliders[i];
         if (w.child) continue;
         uint32_t version = w.tf->Version();
