@@ -723,6 +723,23 @@ void PhysicsWorld::SyncColliders() {
         }
         Collider* c = moved[i];
         if (c->dirty) continue;  // placed afresh at the flush
+        const Transform& t = *c->tf;
+        if (!t.parent() && c->placement == Collider::Placement::Alone &&
+            c->object->getUpdateRevisionInternal() == c->movedRevision &&
+            std::memcmp(&t.localRotation(), &c->movedRotation, sizeof(Quaternion)) == 0) {
+            // A root moved without turning (a bullet in flight): the basis stands, made from
+            // these very bits, and building it again from the quaternion is most of the work.
+            if (glm::abs(t.localScale()) != c->shapeScale) {
+                MarkDirty(*c);
+                continue;
+            }
+            const Quaternion& q = t.localRotation();
+            c->object->setWorldTransform(btTransform(c->object->getWorldTransform().getBasis(),
+                                                     bt::ToBt(t.localPosition() + q * (c->centerOffset * t.localScale()))));
+            c->movedRevision = c->object->getUpdateRevisionInternal();
+            Wake(*c);
+            continue;
+        }
         Vector3 scale;
         btTransform pose = AlonePose(*c, scale);
         if (scale != c->shapeScale) {
@@ -731,6 +748,10 @@ void PhysicsWorld::SyncColliders() {
         }
         if (c->placement != Collider::Placement::Alone) continue;
         c->object->setWorldTransform(pose);
+        if (!t.parent()) {
+            c->movedRotation = t.localRotation();
+            c->movedRevision = c->object->getUpdateRevisionInternal();
+        }
         Wake(*c);
     }
 }
