@@ -414,7 +414,12 @@ void GridBroadphase::ForEachNear(const btVector3& lo, const btVector3& hi, Visit
         for (Proxy* p : all) visit(*p);
         return;
     }
-    const uint32_t now = NextStamp();
+    VisitCells(r, NextStamp(), visit);
+    for (Proxy* p : large) visit(*p);
+}
+
+template <class Visit>
+void GridBroadphase::VisitCells(const CellRange& r, uint32_t now, Visit&& visit) {
     for (int z = r.lo[2]; z <= r.hi[2]; ++z)
         for (int y = r.lo[1]; y <= r.hi[1]; ++y)
             for (int x = r.lo[0]; x <= r.hi[0]; ++x) {
@@ -427,7 +432,6 @@ void GridBroadphase::ForEachNear(const btVector3& lo, const btVector3& hi, Visit
                     visit(*p);
                 }
             }
-    for (Proxy* p : large) visit(*p);
 }
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
@@ -487,18 +491,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
                 }
             return;
         }
-        for (int z = r.lo[2]; z <= r.hi[2]; ++z)
-            for (int y = r.lo[1]; y <= r.hi[1]; ++y)
-                for (int x = r.lo[0]; x <= r.hi[0]; ++x) {
-                    const Cell* c = FindCell(Key(x, y, z));
-                    if (!c) continue;
-                    for (int i = 0; i < c->count; ++i) {
-                        Proxy* p = Member(*c, i);
-                        if (p->seen == now) continue;
-                        p->seen = now;
-                        test(*p);
-                    }
-                }
+        VisitCells(r, now, test);
     }
     for (Proxy* p : large) test(*p);
 }

@@ -113,6 +113,10 @@ private:
     // proxies (for the caller to test).
     template <class Visit>
     void ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& visit);
+    // Calls `visit` once for each member of the cells in `r` not yet seen under stamp `now`,
+    // and marks it seen.
+    template <class Visit>
+    void VisitCells(const CellRange& r, uint32_t now, Visit&& visit);
     uint32_t NextStamp();
 
     // ---- the cell table: open addressing, linear probing, at most half full ----
