@@ -66,6 +66,12 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
         return "tapforge: " + Reworded(e) + "\nRun with --help for more information.\n";
     });
     app.require_subcommand(0, 1);
+    // What a new player needs before the first run and does not find in the options: the keys
+    // and where the progress is kept.
+    app.footer(
+        "In a window the mouse is the finger; Escape pauses, F1 opens the developer overlay; S and A add money,\n"
+        "Q and T (squad) add five soldiers and make every soldier fire.\n"
+        "Saved values: <data folder>/tapforge/<scene>.db, the data folder being $XDG_DATA_HOME or ~/.local/share.");
     std::string content = run.contentDir.string();
     std::optional<std::string> save;
     std::string frames, seconds, seed, atFrame, level;
@@ -107,6 +113,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, std::ostrea
     prefs->add_option("--save", save, "the saved-values file to list")->type_name("FILE");
     CLI::App* check = app.add_subcommand("check", "validate level, prefab and scene files and print every problem");
     check->add_option("files", command.files, "files or folders to check");
+    // Also taken before the subcommand; checked files must lie inside the content folder.
+    check->add_option("--content", content, "content folder")->check(existingFolder)->type_name("DIR");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

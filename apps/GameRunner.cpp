@@ -75,6 +75,7 @@ RunReport GameRunner::Run(std::ostream& out, std::ostream& err) {
     UseConsoleLog(false);
     if (std::string e = CheckArguments(); !e.empty()) return stop(e);
     if (std::string e = LoadInputs(); !e.empty()) return stop(e);
+    if (std::string e = CheckDistinctFiles(); !e.empty()) return stop(e);
     if (std::string e = OpenSave(out); !e.empty()) return stop(e);
     if (std::string e = MakeWorld(); !e.empty()) return stop(e);
     // The scene is made before the recording file, so a refused --level leaves no file behind;
@@ -103,7 +104,6 @@ std::string GameRunner::CheckArguments() const {
     if (!options.recordPath.empty()) {
         if (std::string why = WriteProblem(options.recordPath); !why.empty())
             return "cannot write the recording to " + options.recordPath + ": " + why;
-        if (options.recordPath == options.replayPath) return "--record and --replay name the same file";
         if (HoldsSomethingElse(options.recordPath, std::string(AppIdentity::kRecordingFormat) + " "))
             return "cannot write the recording to " + options.recordPath +
                    ": it holds something other than a recording of this game (left unchanged)";
@@ -126,6 +126,33 @@ std::string GameRunner::CheckArguments() const {
             return "cannot keep saved values in " + options.savePath->string() + ": the folder " + dir.string() +
                    " does not exist";
     }
+    return "";
+}
+
+// Two of the run's files that are one file would spoil each other: a recording written over
+// the save being played (or over the recording being replayed), a screenshot over either. The
+// scene is known by now, and with it the save's default path.
+std::string GameRunner::CheckDistinctFiles() const {
+    struct Named {
+        std::string option;
+        std::filesystem::path path;
+    };
+    std::vector<Named> files;
+    if (options.savePath) files.push_back({"--save", *options.savePath});
+    else files.push_back({"the saved values (" + SaveFile::DefaultFor(options.scene).string() + ")",
+                          SaveFile::DefaultFor(options.scene)});
+    if (!options.replayPath.empty()) files.push_back({"--replay", options.replayPath});
+    if (!options.recordPath.empty()) files.push_back({"--record", options.recordPath});
+    if (!options.screenshotPath.empty()) files.push_back({"--screenshot", options.screenshotPath});
+    auto normal = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        std::filesystem::path n = std::filesystem::weakly_canonical(p, ec);
+        return ec ? std::filesystem::absolute(p, ec).lexically_normal() : n;
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (normal(files[i].path) == normal(files[j].path))
+                return files[j].option + " and " + files[i].option + " name the same file";
     return "";
 }
 

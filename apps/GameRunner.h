@@ -68,6 +68,7 @@ private:
     // checked before anything is written.
     std::string CheckArguments() const;
     std::string LoadInputs();
+    std::string CheckDistinctFiles() const;
     std::string OpenSave(std::ostream& out);
     std::string MakeWorld();
     std::string StartRecording();

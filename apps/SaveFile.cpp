@@ -89,6 +89,10 @@ SaveFile::Opened SaveFile::OpenCopy(const std::optional<std::filesystem::path>& 
     forge::KeyValueStore::OpenResult file = forge::KeyValueStore::OpenToRead(out.path);
     if (!file && file.refused) {
         out.error = file.error;
+        // A copy only reads, so a damaged save of the game's own folder stays where it is; a
+        // plain run is what moves it aside, and the player is told so.
+        if (InDefaultFolder(out.path))
+            out.error += " A plain 'tapforge play " + std::string(scene) + "' moves it aside and starts afresh.";
         return out;
     }
     if (file) {

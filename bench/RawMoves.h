@@ -77,8 +77,10 @@ public:
     }
 
     // Plays the recording onto `other` from now on: a world at the moment the recording began,
-    // reached the same way.
-    void Bind(forge::World& other) {
+    // reached the same way. With `atFirstFrame`, `other` stands where the first recorded frame
+    // left the recorded world, and the first frame writes nothing the first time round.
+    void Bind(forge::World& other, bool atFirstFrame = false) {
+        skipFirst = atFirstFrame;
         const auto& objects = other.Objects();
         for (auto& frame : writes)
             for (Write& w : frame) {
@@ -92,6 +94,11 @@ public:
 
     // Writes the transforms of the next recorded frame.
     void Step() {
+        if (skipFirst) {
+            skipFirst = false;
+            next = (next + 1) % writes.size();
+            return;
+        }
         for (const Write& w : writes[next]) {
             forge::Transform& t = *w.tf;
             switch (w.how) {
@@ -149,6 +156,7 @@ private:
     std::vector<std::vector<Write>> writes;
     std::unordered_map<size_t, std::string> names;  // of the objects written, to check a Bind
     size_t next = 0;
+    bool skipFirst = false;
     size_t total = 0, bonesTotal = 0;
 };
 

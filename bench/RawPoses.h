@@ -28,9 +28,38 @@ public:
             auto* c = static_cast<forge::Collider*>(o->getUserPointer());
             forge::Transform* t = &c->transform();
             if (!wanted.count(t)) continue;
+            byObject[o] = entries.size();
             byTransform[t].push_back(entries.size());
-            entries.push_back({t, o, c->center(), t->Version()});
+            entries.push_back({t, o, c->center(), t->Version(), false});
         }
+    }
+
+    // Follows `object` too (a collider's object that joins the world later, RawPlacements.h),
+    // if it is not followed yet.
+    void Follow(btCollisionObject& object) {
+        if (byObject.count(&object)) return;
+        auto* c = static_cast<forge::Collider*>(object.getUserPointer());
+        forge::Transform* t = &c->transform();
+        byObject[&object] = entries.size();
+        byTransform[t].push_back(entries.size());
+        entries.push_back({t, &object, c->center(), t->Version(), false});
+    }
+
+    // `object` is about to be put into Bullet: it is posed where its transform is now, as the
+    // engine places an object that joins (its bounds go into the broadphase from there).
+    void Joining(btCollisionObject& object) {
+        auto it = byObject.find(&object);
+        if (it == byObject.end()) return;
+        Entry& e = entries[it->second];
+        e.version = e.tf->Version();
+        Pose(e);
+    }
+    // It was put in: it is woken for the next step, as the engine wakes what it places, even
+    // when its transform does not move before that step.
+    void Joined(btCollisionObject& object) {
+        object.forceActivationState(ACTIVE_TAG);
+        if (lean) lean->NoteWoken(object);
+        if (auto it = byObject.find(&object); it != byObject.end()) entries[it->second].joined = true;
     }
 
     // Takes the objects of `t` out of Bullet and puts them back, as a pooled copy that is
@@ -56,13 +85,17 @@ public:
         for (Entry& e : entries) {
             const uint32_t version = e.tf->Version();
             if (version == e.version) {
+                if (e.joined) {
+                    e.joined = false;
+                    continue;
+                }
                 if (e.object->getActivationState() == ACTIVE_TAG) e.object->forceActivationState(ISLAND_SLEEPING);
                 continue;
             }
+            e.joined = false;
+            if (!e.object->getBroadphaseHandle()) continue;  // out of the world: posed when it joins
             e.version = version;
-            const forge::Quaternion q = e.tf->rotation();
-            const forge::Vector3 p = e.tf->position() + q * (e.center * e.tf->lossyScale());
-            e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+            Pose(e);
             e.object->forceActivationState(ACTIVE_TAG);
             if (lean) lean->NoteWoken(*e.object);
         }
@@ -76,11 +109,19 @@ private:
         btCollisionObject* object;
         forge::Vector3 center;
         uint32_t version;
+        bool joined = false;  // put into Bullet since the last Sync
     };
+    static void Pose(Entry& e) {
+        const forge::Quaternion q = e.tf->rotation();
+        const forge::Vector3 p = e.tf->position() + q * (e.center * e.tf->lossyScale());
+        e.object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+    }
+
     btDiscreteDynamicsWorld& world;
     forge::DynamicsWorld* lean;
     std::vector<Entry> entries;
     std::unordered_map<const forge::Transform*, std::vector<size_t>> byTransform;
+    std::unordered_map<const btCollisionObject*, size_t> byObject;
 };
 
 }  // namespace benchraw

@@ -41,6 +41,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/PairGraph.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -223,7 +224,7 @@ struct RawScene {
     // The layer's own pair cache: with it, its world visits the pairs of awake objects only, and
     // both sides run the same Bullet step.
     PairGraph pairCache;
-    btDbvtBroadphase broadphase{&pairCache};
+    GridBroadphase broadphase{&pairCache};  // the layer's broadphase
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};  // the layer's own kind of world
     btCapsuleShape capsule{kSoldierRadius, kSoldierHeight - 2 * kSoldierRadius};
@@ -235,10 +236,6 @@ struct RawScene {
     Tally tally;
 
     explicit RawScene(int count) {
-        // Configured as the layer configures its own: new pairs found in one pass per step, and
-        // a moved object put back into the tree of moving objects next to where it was.
-        broadphase.m_deferedcollide = true;
-        broadphase.m_sets[0].m_lkhd = 0;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         std::vector<Soldier> ss = Soldiers();

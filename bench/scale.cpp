@@ -43,6 +43,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/PairGraph.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -223,7 +224,7 @@ struct RawBoxes {
     // The engine's world finds the pairs of awake objects through its pair cache; the stock
     // world keeps Bullet's own.
     std::unique_ptr<PairGraph> pairCache = stepper == Stepper::Lean ? std::make_unique<PairGraph>() : nullptr;
-    btDbvtBroadphase broadphase{pairCache.get()};
+    GridBroadphase broadphase{pairCache.get()};
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
@@ -231,8 +232,6 @@ struct RawBoxes {
     btCollisionObject ground;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     explicit RawBoxes(int count) {
-        broadphase.m_deferedcollide = true;
-        broadphase.m_sets[0].m_lkhd = 0;
         if (stepper == Stepper::Lean) {
             // Nothing here wakes a body from outside a step, so there is nothing to tell it.
             auto lean = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);

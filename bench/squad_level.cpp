@@ -4,13 +4,13 @@
 //   LevelFrame      one frame of the level (input, game code, physics, tweens, routines),
 //                   timed over the 30 frames around the busiest one.
 //   RawLevelFrame   the same scene at the same moment: its Bullet world stepped directly, plus
-//                   a plain loop moving the same transforms (bullets in flight along their
-//                   forward for as many steps as the level's shots last, then fired again
-//                   from where they were fired; every other transform, the commander, the
-//                   soldiers and the characters' bones among them, set to the local poses the
-//                   level's own frames gave it), each moved one handed to Bullet as the engine
-//                   hands it over (RawPoses.h, RawShots.h, RawMoves.h), as many physics steps
-//                   a frame as the level ran in the same frames.
+//                   a plain loop setting every transform, the bullets, the commander, the
+//                   soldiers and the characters' bones among them, to the local poses the
+//                   level's own frames gave it, each moved one handed to Bullet as the engine
+//                   hands it over, and the colliders the level's steps held put into Bullet and
+//                   taken out as they were (bullets fired and spent) (RawMoves.h, RawPoses.h,
+//                   RawPlacements.h), as many physics steps a frame as the level ran in the
+//                   same frames.
 //
 // Goal: LevelFrame / RawLevelFrame at most 1.5. The frame time is also printed against a
 // quarter of a 60 Hz frame (4.17 ms), the share a level may take on a phone.
@@ -31,8 +31,8 @@
 #include "PhaseShares.h"
 #include "Ratios.h"
 #include "RawMoves.h"
+#include "RawPlacements.h"
 #include "RawPoses.h"
-#include "RawShots.h"
 #include "RecordedPlay.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -43,7 +43,6 @@ namespace {
 
 const std::string kRecording = std::string(FORGE_CONTENT_DIR) + "/../tests/replays/squad/level3_win.rec";
 constexpr int kWindow = 30;  // frames timed around the busiest one
-constexpr int kLead = 60;    // frames watched before them, for where their bullets were fired
 constexpr double kQuarterFrameMs = 1000.0 / 60.0 / 4.0;
 
 // The level played from its main menu by the recorded win, stopped before frame `until`.
@@ -57,13 +56,6 @@ std::vector<forge::Transform*> ActiveCopies(const char* tag) {
     std::vector<forge::Transform*> out;
     for (auto& c : game::ObjectPooler::Instance->CopiesOf(tag))
         if (c && c->ActiveInHierarchy()) out.push_back(&c->transform());
-    return out;
-}
-
-std::vector<forge::Transform*> AllCopies(const char* tag) {
-    std::vector<forge::Transform*> out;
-    for (auto& c : game::ObjectPooler::Instance->CopiesOf(tag))
-        if (c) out.push_back(&c->transform());
     return out;
 }
 
@@ -110,67 +102,57 @@ void LevelFrame(benchmark::State& state) {
 }
 
 void RawLevelFrame(benchmark::State& state) {
-    int life = 1;
-    float stepsPerFrame = 1;
-    benchraw::ShotStarts starts;
-    // The physics steps each timed frame of the level runs, replayed in the same pattern: a
-    // 60 Hz frame is not a physics step, and the level steps five times in six frames.
-    std::vector<uint64_t> stepsAt;
-    {
-        // Counted on a copy of the moment, so the baseline starts where the level frame does;
-        // frames of the level are not physics steps, so the count is taken over to steps. The
-        // copy is played from a second before, to see where the bullets in flight were fired.
-        auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2 - kLead);
-        double fired = 0, inFlight = 0;
-        benchraw::WatchShots(*probe, kLead, &starts, fired, inFlight);
-        fired = inFlight = 0;
-        const forge::PhysicsWorld& physics = probe->GetSystem<forge::PhysicsWorld>();
-        for (int i = 0; i < kWindow; ++i) {
-            const uint64_t before = physics.StepCount();
-            benchraw::WatchShots(*probe, 1, nullptr, fired, inFlight);
-            stepsAt.push_back(physics.StepCount() - before);
-        }
-        uint64_t steps = 0;
-        for (uint64_t n : stepsAt) steps += n;
-        stepsPerFrame = static_cast<float>(steps) / static_cast<float>(kWindow);
-        const double lifeFrames = fired > 0 ? std::max(1.0, std::round(inFlight / fired)) : 1.0;
-        life = std::max(1, static_cast<int>(std::lround(lifeFrames * stepsPerFrame)));
-    }
-    // What the timed frames move, taken from another copy of the same moment.
+    // What the timed frames move, and which colliders their physics steps held, each taken
+    // from another copy of the scene. The poses are taken from a frame earlier: a frame's
+    // physics steps start from the poses the frame before left, and the baseline writes those
+    // before it steps (the first frame's are where the baseline starts).
     std::unique_ptr<benchraw::RawMoves> moves;
     {
+        auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2 - 1);
+        moves = std::make_unique<benchraw::RawMoves>(*probe, kWindow, std::vector<forge::Transform*>{});
+    }
+    std::unique_ptr<benchraw::RawPlacements> placements;
+    {
         auto probe = PlayLevelThree(BusiestFrame() - kWindow / 2);
-        moves = std::make_unique<benchraw::RawMoves>(*probe, kWindow, AllCopies("Bullet"));
+        placements = std::make_unique<benchraw::RawPlacements>(*probe, kWindow);
     }
     auto world = PlayLevelThree(BusiestFrame() - kWindow / 2);
-    moves->Bind(*world);
+    moves->Bind(*world, true);
     btDiscreteDynamicsWorld& bullet = world->GetSystem<forge::PhysicsWorld>().bulletWorld();
     const float step = world->time().fixedDeltaTime;
-    const std::vector<forge::Transform*> bullets = ActiveCopies("Bullet");
     std::vector<forge::Transform*> everything;
     for (const auto& o : world->Objects()) everything.push_back(&o->transform());
     benchraw::RawPoses poses(bullet, everything);
-    benchraw::RawShots shots(bullets, life, &starts, stepsPerFrame);
+    placements->Bind(*world, poses);
+    // The physics steps each timed frame of the level runs, replayed in the same pattern: a
+    // 60 Hz frame is not a physics step, and the level steps five times in six frames.
+    const std::vector<uint64_t> stepsAt = placements->Steps();
+    const double bullets = static_cast<double>(ActiveCopies("Bullet").size());
     size_t frame = 0;
     {
         benchperf::Window perf;
         for (auto _ : state) {
             moves->Step();
+            placements->Step();
             for (uint64_t k = stepsAt[frame++ % stepsAt.size()]; k > 0; --k) {
-                shots.Step(poses, 50 * step);
                 poses.Sync();
                 bullet.stepSimulation(step, 0, step);
             }
             benchmark::ClobberMemory();
         }
     }
-    state.counters["bullets"] = static_cast<double>(bullets.size());
+    uint64_t steps = 0;
+    for (uint64_t n : stepsAt) steps += n;
+    state.counters["bullets"] = bullets;
     state.counters["soldiers"] = static_cast<double>(ActiveSoldiers(*world).size());
-    state.counters["shot_steps"] = life;
-    state.counters["refired"] = static_cast<double>(shots.FromWhereFired());
-    state.counters["steps_per_frame"] = stepsPerFrame;
+    state.counters["steps_per_frame"] = static_cast<double>(steps) / static_cast<double>(stepsAt.size());
     state.counters["moved"] = moves->PerFrame();
     state.counters["bones"] = moves->BonesPerFrame();
+    state.counters["joins_leaves"] = static_cast<double>(placements->Changes()) / static_cast<double>(frame);
+    state.counters["resizes"] = static_cast<double>(placements->Resizes()) / static_cast<double>(frame);
+    state.counters["followed"] = static_cast<double>(placements->Followed());
+    state.counters["not_found"] = static_cast<double>(placements->Missing());
+    placements.reset();  // puts the world's objects back where its own bookkeeping has them
 }
 
 BENCHMARK(LevelFrame)->Iterations(kWindow)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

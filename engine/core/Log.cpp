@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "engine/core/World.h"
@@ -10,6 +11,12 @@
 namespace forge {
 
 void LogSink::Write(LogLevel level, std::string_view text) {
+    if (lines.size() >= 2 * kKept) {
+        const auto cut = static_cast<std::ptrdiff_t>(lines.size() - kKept);
+        lines.erase(lines.begin(), lines.begin() + cut);
+        levels.erase(levels.begin(), levels.begin() + cut);
+        dropped += static_cast<size_t>(cut);
+    }
     lines.emplace_back(text);
     levels.push_back(level);
     if (echo && level != LogLevel::Debug) {
@@ -31,6 +38,7 @@ size_t LogSink::Count(std::string_view text) const {
 }
 
 void LogSink::Clear() {
+    dropped += lines.size();
     lines.clear();
     levels.clear();
 }

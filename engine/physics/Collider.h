@@ -82,6 +82,11 @@ private:
     Vector3 shapeScale{-1, -1, -1};              // the lossy scale `shape` was built for
     Vector3 childPosition{0, 0, 0};              // pose in the body's frame, when a child
     Quaternion childRotation{1, 0, 0, 0};
+    // The rotation the alone object's basis was last made from by a move, and the object's
+    // update revision right after: while the revision is unchanged nobody else set the pose,
+    // so a move that keeps the rotation needs only the new origin.
+    Quaternion movedRotation{1, 0, 0, 0};
+    int movedRevision = -1;
     int listIndex = -1;   // in the world's list of registered colliders
     int awakeIndex = -1;  // in the world's list of alone objects awake for a step
     uint32_t syncedVersion = 0;  // transform version Bullet last saw

@@ -190,23 +190,52 @@ void ContactTracker::Merge() {
         if (x.kb != y.kb) return x.kb < y.kb;
         return x.firstPoint < y.firstPoint;
     };
-    // Bullet keeps its manifolds in a stable order from step to step, so the list often comes
-    // sorted already.
-    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     eventPoints.clear();
-    size_t write = 0;
-    for (size_t read = 0; read < found.size();) {
-        Found f = found[read];
+    // Bullet keeps its manifolds in a stable order from step to step, so the list often comes
+    // sorted already, and is then merged in place.
+    if (std::is_sorted(found.begin(), found.end(), before)) {
+        size_t write = 0;
+        for (size_t read = 0; read < found.size();) {
+            Found f = found[read];
+            auto first = static_cast<uint32_t>(eventPoints.size());
+            size_t end = read;
+            for (; end < found.size() && found[end].ka == f.ka && found[end].kb == f.kb; ++end)
+                for (uint32_t k = 0; k < found[end].pointCount; ++k)
+                    eventPoints.push_back(points[found[end].firstPoint + k]);
+            f.firstPoint = first;
+            f.pointCount = static_cast<uint32_t>(eventPoints.size()) - first;
+            found[write++] = f;
+            read = end;
+        }
+        found.resize(write);
+        return;
+    }
+    // Otherwise the keys alone are sorted, a third of a found pair's size, and the pairs are
+    // merged from them into a list of their own: a fight's bullets meet soldiers in the order
+    // the broadphase found them, far from the colliders' order.
+    order.resize(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        order[i] = FoundKey{found[i].ka, found[i].kb, found[i].firstPoint, static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end(), [](const FoundKey& x, const FoundKey& y) {
+        if (x.ka != y.ka) return x.ka < y.ka;
+        if (x.kb != y.kb) return x.kb < y.kb;
+        return x.firstPoint < y.firstPoint;
+    });
+    merged.clear();
+    for (size_t read = 0; read < order.size();) {
+        Found f = found[order[read].at];
         auto first = static_cast<uint32_t>(eventPoints.size());
         size_t end = read;
-        for (; end < found.size() && found[end].ka == f.ka && found[end].kb == f.kb; ++end)
-            for (uint32_t k = 0; k < found[end].pointCount; ++k) eventPoints.push_back(points[found[end].firstPoint + k]);
+        for (; end < order.size() && order[end].ka == f.ka && order[end].kb == f.kb; ++end) {
+            const Found& g = found[order[end].at];
+            for (uint32_t k = 0; k < g.pointCount; ++k) eventPoints.push_back(points[g.firstPoint + k]);
+        }
         f.firstPoint = first;
         f.pointCount = static_cast<uint32_t>(eventPoints.size()) - first;
-        found[write++] = f;
+        merged.push_back(f);
         read = end;
     }
-    found.resize(write);
+    found.swap(merged);
 }
 
 void ContactTracker::Diff(const ContactDispatcher& dispatcher, btOverlappingPairCache& pairs) {
@@ -539,20 +568,23 @@ void ContactTracker::Deliver(Phase phase, bool trigger, Collider& self, Collider
     bool bodyHears = body && !Listeners(body->gameObject(), body->listeners, body->listenersValid).empty();
     if (ownListeners.empty() && !bodyHears) return;
     Ref<Rigidbody> bodyRef(body);
+    if (trigger) {  // a trigger call carries the other collider alone
+        Call(own, ownListeners, phase, trigger, other, nullptr, leaving);
+        if (Rigidbody* b = bodyRef.Get())
+            Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other,
+                 nullptr, leaving);
+        return;
+    }
     // A callback may make contacts end (and so deliver exits) inside this call: each depth has
     // a Collision of its own, kept with its point list's capacity from step to step.
-    Collision* c = nullptr;
     struct Depth {
         size_t& value;
         ~Depth() { --value; }
     };
     if (collisionDepth == collisions.size()) collisions.push_back(std::make_unique<Collision>());
-    Collision& scratch = *collisions[collisionDepth++];
+    Collision* c = collisions[collisionDepth++].get();
     Depth depth{collisionDepth};
-    if (!trigger) {
-        c = &scratch;
-        FillCollision(*c, self, other, event, selfIsA);
-    }
+    FillCollision(*c, self, other, event, selfIsA);
     Call(own, ownListeners, phase, trigger, other, c, leaving);
     if (Rigidbody* b = bodyRef.Get())
         Call(b->gameObject(), Listeners(b->gameObject(), b->listeners, b->listenersValid), phase, trigger, other, c,

@@ -146,6 +146,13 @@ private:
 
     const btCollisionObject* objects[2] = {nullptr, nullptr};  // of the manifold being read
     std::vector<Found> found;
+    // Merge's sort keys, and the merged pairs when the found ones came out of order.
+    struct FoundKey {
+        uint64_t ka, kb;
+        uint32_t firstPoint, at;
+    };
+    std::vector<FoundKey> order;
+    std::vector<Found> merged;
     std::vector<RawPoint> points;        // of the found solid pairs
     std::vector<RawPoint> eventPoints;   // merged per pair, for this step's events
     std::vector<Pair> active;            // sorted by (ka, kb); dead ones dropped at the next Collect

@@ -15,6 +15,7 @@
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/ObjectKind.h"
 #include "engine/physics/PairGraph.h"
 #include "engine/physics/RayQuery.h"
@@ -68,16 +69,9 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     dispatcher = std::make_unique<ContactDispatcher>(configuration.get());
     // Pairs kept with each object's partners: a step visits the pairs of awake objects only.
     pairCache = std::make_unique<PairGraph>();
-    auto tree = std::make_unique<btDbvtBroadphase>(pairCache.get());
-    // Moved objects find their new pairs in one tree-against-tree pass per step instead of one
-    // tree query each as they move: with a thousand bullets in flight that is the larger part
-    // of Bullet's step. Pairs are still complete before the narrow phase of the same step.
-    tree->m_deferedcollide = true;
-    // A moved object goes back into the tree of moving objects next to where it was, not from
-    // the root down: motion is coherent, and with thousands of bodies the walk down from the
-    // root is most of the broadphase's cost.
-    tree->m_sets[0].m_lkhd = 0;
-    broadphase = std::move(tree);
+    // A grid rather than a tree: each moved object costs the same however many there are, and
+    // new pairs are found in one pass per step, complete before the narrow phase of that step.
+    broadphase = std::make_unique<GridBroadphase>(pairCache.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     auto lean = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     // Every wake of ours goes through NoteAwake or Wake, which tell the world of it.
@@ -314,9 +308,43 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+bool PhysicsWorld::Reshape(Collider& c, const Rigidbody* b, const Vector3& scale) {
+    // Only a new shape for an object that stays where it is: alone in the world, with the same
+    // body, layer and kind of contact, and a shape of the same type (the pairs' algorithms were
+    // chosen by type).
+    if (c.placement != Collider::Placement::Alone || !c.object || !c.object->getBroadphaseHandle()) return false;
+    if (c.body != b || (b && !c.trigger) || c.owner->layer() != c.syncedLayer) return false;
+    const bool wasTrigger = (c.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (wasTrigger != c.trigger || !c.shape || !(c.shapeDirty || scale != c.shapeScale)) return false;
+    std::shared_ptr<btCollisionShape> shape = shapes.Share(c.BuildShape(scale));
+    if (!shape || shape->getShapeType() != c.shape->getShapeType()) return false;
+    // Its pairs stay; their algorithms and manifolds, made for the old shape, go, and are made
+    // afresh by the next narrow phase, as for a pair just found.
+    contacts->PlacementChanged(c);
+    if (!c.trigger) WakeBodiesAround(*c.object);
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(), dispatcher.get());
+    c.object->setCollisionShape(shape.get());
+    c.shape = std::move(shape);
+    c.shapeScale = scale;
+    c.shapeDirty = false;
+    Watch& watch = colliders[static_cast<size_t>(c.listIndex)];
+    c.syncedVersion = watch.version = c.tf->Version();
+    Vector3 ignored;
+    const btTransform pose = AlonePose(c, ignored);
+    c.object->setWorldTransform(pose);
+    c.object->setInterpolationWorldTransform(pose);
+    dynamics->updateSingleAabb(c.object.get());
+    Wake(c);
+    return true;
+}
+
 void PhysicsWorld::Place(Collider& c) {
     Rigidbody* b = FindBody(c);
     Vector3 scale = glm::abs(c.tf->lossyScale());
+    // A collider that only changes its size (a trigger shrinking away, say) keeps its place in
+    // the broadphase and its pairs: taking it out and putting it back would drop and find
+    // again every pair of a large trigger.
+    if (Reshape(c, b, scale)) return;
     Unplace(c);
     if (!c.shape || c.shapeDirty || scale != c.shapeScale) {
         c.shape = shapes.Share(c.BuildShape(scale));  // the old one is out of the world by now
@@ -673,7 +701,7 @@ void PhysicsWorld::SyncColliders() {
     for (size_t i = 0; i < n; ++i) {
         // The transforms are scattered (a squad's soldiers, the pooled bullets): the line a
         // version check reads is asked for a few colliders ahead, as for the bodies.
-        if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(colliders[i + 8].tf) + 64);
+        if (i + 16 < n) __builtin_prefetch(reinterpret_cast<const char*>(colliders[i + 16].tf) + 64);
         Watch& w = colliders[i];
         if (w.child) continue;
         uint32_t version = w.tf->Version();
@@ -695,6 +723,23 @@ void PhysicsWorld::SyncColliders() {
         }
         Collider* c = moved[i];
         if (c->dirty) continue;  // placed afresh at the flush
+        const Transform& t = *c->tf;
+        if (!t.parent() && c->placement == Collider::Placement::Alone &&
+            c->object->getUpdateRevisionInternal() == c->movedRevision &&
+            std::memcmp(&t.localRotation(), &c->movedRotation, sizeof(Quaternion)) == 0) {
+            // A root moved without turning (a bullet in flight): the basis stands, made from
+            // these very bits, and building it again from the quaternion is most of the work.
+            if (glm::abs(t.localScale()) != c->shapeScale) {
+                MarkDirty(*c);
+                continue;
+            }
+            const Quaternion& q = t.localRotation();
+            c->object->setWorldTransform(btTransform(c->object->getWorldTransform().getBasis(),
+                                                     bt::ToBt(t.localPosition() + q * (c->centerOffset * t.localScale()))));
+            c->movedRevision = c->object->getUpdateRevisionInternal();
+            Wake(*c);
+            continue;
+        }
         Vector3 scale;
         btTransform pose = AlonePose(*c, scale);
         if (scale != c->shapeScale) {
@@ -703,6 +748,10 @@ void PhysicsWorld::SyncColliders() {
         }
         if (c->placement != Collider::Placement::Alone) continue;
         c->object->setWorldTransform(pose);
+        if (!t.parent()) {
+            c->movedRotation = t.localRotation();
+            c->movedRevision = c->object->getUpdateRevisionInternal();
+        }
         Wake(*c);
     }
 }

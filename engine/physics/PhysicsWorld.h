@@ -111,6 +111,9 @@ private:
     static size_t Slot(const btRigidBody& rb);
 
     void Place(Collider& c);
+    // Gives an alone collider that stays as it is placed the shape its size now asks for; false
+    // (nothing done) when it must be taken out and placed afresh instead.
+    bool Reshape(Collider& c, const Rigidbody* b, const Vector3& scale);
     void Unplace(Collider& c);
     void Rebuild(Rigidbody& b);
     void BuildBodyShape(Rigidbody& b);

@@ -20,7 +20,8 @@ FORGE_ENUM(CanvasMode, ScreenSpace, WorldSpace)
 // The root of a tree of screen objects. Children are laid out in the canvas rect and drawn in
 // hierarchy order: a parent before its children, siblings in order, so a later sibling is drawn
 // over an earlier one and gets the pointer first. Canvases are drawn by ascending sortingOrder
-// (world-space canvases before screen-space ones).
+// (world-space canvases before screen-space ones; world-space canvases share their orders with
+// world labels, and are drawn far to near within one order).
 //
 // With a referenceSize, one canvas unit is one pixel of that reference screen and the canvas
 // scales with the real one (matchWidthOrHeight 0 follows the width, 1 the height, between them

@@ -12,7 +12,8 @@ namespace forge {
 // Text placed in the 3D world (gate signs, prices, "+1" labels): drawn over the scene at the
 // screen point of its object, always facing the camera, sized in world units so it shrinks
 // with distance like the things it labels. Labels nearer the camera are drawn over farther
-// ones; a label behind the camera is not drawn.
+// ones, within a sortingOrder shared with world-space canvases; a label behind the camera is
+// not drawn.
 class TextMesh : public Component, public ColorTarget {
 public:
     std::string text;
@@ -29,6 +30,10 @@ public:
     // of the finish plates, would otherwise pile up near the horizon in a smear too small to read.
     float fadeStart = 0.0f;
     float fadeEnd = 0.0f;
+    // World labels and world-space canvases are drawn by ascending sortingOrder, and far to near
+    // within one order. A badge that must stay readable (a squad's count) takes a higher order
+    // than the labels that pop up around it, which then pass behind it instead of over it.
+    int sortingOrder = 0;
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
@@ -50,6 +55,7 @@ public:
         v("lineSpacing", lineSpacing);
         v("fadeStart", fadeStart);
         v("fadeEnd", fadeEnd);
+        v("sortingOrder", sortingOrder);
         v.Method("SetText", &TextMesh::SetText);
     }
 

@@ -137,6 +137,7 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
         float depth;
         const TextMesh* label;
         float fade = 1.0f;
+        int order = 0;  // sortingOrder of the canvas or label
     };
     std::vector<Run> worldRuns, screenRuns;
     for (size_t i = 0; i < drawOrder.size();) {
@@ -148,17 +149,20 @@ void UIPainter::Paint(const std::vector<UIElement>& drawOrder, const std::vector
         } else if (target.camera && !worldCovered) {
             const Vector3 at = c->transform().position();
             const float fade = c->DistanceAlpha(glm::length(at - target.camera->transform().position()));
-            if (fade > 0.0f) worldRuns.push_back({i, j, target.camera->WorldToScreenPoint(at).z, nullptr, fade});
+            if (fade > 0.0f)
+                worldRuns.push_back({i, j, target.camera->WorldToScreenPoint(at).z, nullptr, fade, c->sortingOrder});
         }
         i = j;
     }
     if (target.camera && !worldCovered)
         for (const TextMesh* label : labels) {
             float depth = target.camera->WorldToScreenPoint(label->transform().position()).z;
-            worldRuns.push_back({0, 0, depth, label, 1.0f});
+            worldRuns.push_back({0, 0, depth, label, 1.0f, label->sortingOrder});
         }
-    // Far to near, so nearer labels cover farther ones; ties keep their order.
-    std::stable_sort(worldRuns.begin(), worldRuns.end(), [](const Run& a, const Run& b) { return a.depth > b.depth; });
+    // By order, then far to near, so nearer labels cover farther ones; ties keep their order.
+    std::stable_sort(worldRuns.begin(), worldRuns.end(), [](const Run& a, const Run& b) {
+        return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+    });
 
     auto paintRun = [&](const Run& run, bool world) {
         for (size_t i = run.begin; i < run.end; ++i) {

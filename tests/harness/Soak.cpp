@@ -1,5 +1,6 @@
 #include "harness/Soak.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -39,7 +40,7 @@ Soak::Result Soak::Run(uint64_t frames, const std::string& saveTo) const {
     }
     world.SetInputRecorder(&recorder);
     forge::LogSink& logs = world.Logs();
-    size_t linesSeen = logs.Lines().size();
+    size_t linesSeen = logs.Written();
     uint64_t lastLevel = 0;  // the level object seen after the previous frame (creation index + 1)
 
     auto breach = [&](const std::string& what) {
@@ -47,9 +48,10 @@ Soak::Result Soak::Run(uint64_t frames, const std::string& saveTo) const {
                          std::to_string(world.time().frameCount) + ": " + what;
     };
     auto check = [&]() -> bool {
-        for (; linesSeen < logs.Lines().size(); ++linesSeen)
+        linesSeen = std::max(linesSeen, logs.Dropped());  // lines dropped unread were read by no one
+        for (; linesSeen < logs.Written(); ++linesSeen)
             if (logs.LevelOf(linesSeen) >= forge::LogLevel::Error) {
-                breach("an error was logged: " + logs.Lines()[linesSeen]);
+                breach("an error was logged: " + logs.Line(linesSeen));
                 return false;
             }
         if (game::Progress::Money < 0) {

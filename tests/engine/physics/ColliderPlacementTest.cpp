@@ -126,6 +126,28 @@ TEST(Placement, CollidersScaleWithTheirTransform) {
     EXPECT_FALSE(Physics::Raycast({3.2f, 20, 0}, {0, -1, 0}, hit, 15.0f));
 }
 
+// A platform that shrinks out from under a crate resting on it: the crate, asleep on it, must
+// be woken and fall, however the platform was resized.
+TEST(Placement, ACrateFallsWhenThePlatformUnderItShrinksAway) {
+    for (bool byScale : {false, true}) {
+        World world(StepFrames());
+        GameObject& platform = world.CreateGameObject("Platform");
+        auto& floor = platform.AddComponent<BoxCollider>();
+        floor.SetSize({4, 1, 4});
+        GameObject& crate = world.CreateGameObject("Crate");
+        crate.transform().SetPosition({1.5f, 1.0f, 0});
+        crate.AddComponent<BoxCollider>();
+        auto& body = crate.AddComponent<Rigidbody>();
+        world.StepFrames(150);  // settled, and asleep
+        ASSERT_NEAR(crate.transform().position().y, 1.0f, 0.05f);
+        ASSERT_TRUE(body.IsSleeping()) << "by scale " << byScale;
+        if (byScale) platform.transform().SetLocalScale({0.25f, 1, 0.25f});
+        else floor.SetSize({1, 1, 1});
+        world.StepFrames(30);
+        EXPECT_LT(crate.transform().position().y, 0.5f) << "by scale " << byScale;
+    }
+}
+
 // Equal shapes share one Bullet shape: reshaping or rescaling one collider must leave the others
 // of its size as they were, whether they stand alone or are a body's, and a collider made later
 // at the old size takes the old size.

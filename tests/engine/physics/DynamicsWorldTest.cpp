@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/PairGraph.h"
 
 namespace physicstest {
 namespace {
 
 using forge::DynamicsWorld;
+using forge::GridBroadphase;
 using forge::PairGraph;
 
 constexpr float kStep = 0.02f;
@@ -96,7 +98,7 @@ struct Boxes {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     std::unique_ptr<PairGraph> pairCache;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<GridBroadphase> broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
@@ -107,9 +109,7 @@ struct Boxes {
 
     explicit Boxes(bool lean) {
         if (lean) pairCache = std::make_unique<PairGraph>();
-        broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
-        broadphase->m_deferedcollide = true;
-        broadphase->m_sets[0].m_lkhd = 0;
+        broadphase = std::make_unique<GridBroadphase>(pairCache.get());
         if (lean) {
             auto engineWorld = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
             engineWorld->SetWakesNoted(true);

@@ -229,6 +229,48 @@ TEST(SphereTrigger, ShrinkingToZeroRadiusEndsTheContact) {
     EXPECT_EQ(journal.back(), "Commander TriggerEnter Squad");
 }
 
+// A trigger that changes size keeps its place in the broadphase: each size must still give the
+// contacts that size reaches, in the step after the change, with an exit for what it lets go of
+// and an enter for what it takes again.
+TEST(SphereTrigger, ResizingLetsGoOfAndTakesAgainWhatItReaches) {
+    World world(StepFrames());
+    std::vector<std::string> journal;
+    for (const auto& [name, x] : {std::pair{"Near", 1.0f}, std::pair{"Far", 2.6f}}) {
+        GameObject& g = world.CreateGameObject(name);
+        g.transform().SetPosition({x, 0, 0});
+        g.AddComponent<SphereCollider>().SetRadius(0.2f);
+    }
+    GameObject& squad = world.CreateGameObject("Squad");
+    auto& area = squad.AddComponent<SphereCollider>();
+    area.SetRadius(3);
+    area.SetIsTrigger(true);
+    squad.AddComponent<ContactLog>().journal = &journal;
+    world.StepFrames(1);
+    ASSERT_EQ(journal, (std::vector<std::string>{"Squad TriggerEnter Near", "Squad TriggerEnter Far"}));
+
+    struct Step {
+        float radius;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        {2.0f, {"Squad TriggerStay Near", "Squad TriggerExit Far"}},
+        {1.5f, {"Squad TriggerStay Near"}},
+        {0.5f, {"Squad TriggerExit Near"}},
+        {3.0f, {"Squad TriggerEnter Near", "Squad TriggerEnter Far"}},
+    };
+    for (const Step& step : steps) {
+        journal.clear();
+        area.SetRadius(step.radius);
+        // A ray cast before the next step already meets the trigger at its new size.
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 5, step.radius - 0.05f}, {0, -1, 0}, 10, Physics::AllLayers, hit) &&
+                    hit.collider->gameObject().name == "Squad")
+            << "radius " << step.radius;
+        world.StepFrames(1);
+        EXPECT_EQ(journal, step.heard) << "radius " << step.radius;
+    }
+}
+
 // ---- callbacks that remove the other side -----------------------------------------------------
 
 // Two bullets reach the same soldier in one step; the first to hear of it destroys the soldier.

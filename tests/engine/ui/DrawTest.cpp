@@ -413,6 +413,58 @@ TEST_F(Drawing, WorldLabelsAndWorldCanvasesAreDrawnBeforeEveryScreenWidget) {
     }
 }
 
+// A squad's count badge (a world canvas and labels of a higher sortingOrder) stays on top of the
+// "-1" labels that pop up nearer the camera around it; within one order, nearer covers farther.
+TEST_F(Drawing, WorldLabelsAndCanvasesOfAHigherSortingOrderCoverNearerOnes) {
+    MainCamera();
+    forge::GameObject& ring = WorldRingAndLabel();  // "LV 1" at (0, 2, -6), near the camera
+    forge::Canvas* badge = world.Find("Ring")->GetComponent<forge::Canvas>();
+    forge::GameObject& far = world.CreateGameObject("Far");
+    far.transform().SetPosition({0, 0, 4});
+    auto& farLabel = far.AddComponent<forge::TextMesh>();
+    farLabel.text = "17";
+    farLabel.color = {0.1f, 0.9f, 0.2f, 1};
+    forge::TextMesh& nearLabel = *ring.GetComponent<forge::TextMesh>();
+
+    auto isNear = [](const Vertex& v) { return v.r == 51 && v.g == 102 && v.b == 255; };
+    auto isFar = [](const Vertex& v) { return v.r == 26 && v.g == 230 && v.b == 51; };
+    auto isRing = [](const Vertex& v) { return v.r == 255 && v.g == 230 && v.b == 26; };
+    struct Case {
+        const char* what;
+        int nearOrder, farOrder, ringOrder;
+        bool farOverNear, ringOverNear;
+    } cases[] = {
+        {"one order: far to near", 0, 0, 0, false, false},
+        {"the far label above", 0, 1, 0, true, false},
+        {"the ring canvas above", 0, 0, 1, false, true},
+        {"the near label above both", 2, 1, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nearLabel.sortingOrder = c.nearOrder;
+        farLabel.sortingOrder = c.farOrder;
+        badge->sortingOrder = c.ringOrder;
+        std::vector<Vertex> all = Frame();
+        size_t firstNear = all.size(), lastFar = 0, lastRing = 0, firstFar = all.size(), firstRing = all.size();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (isNear(all[i])) firstNear = std::min(firstNear, i);
+            if (isFar(all[i])) lastFar = i, firstFar = std::min(firstFar, i);
+            if (isRing(all[i])) lastRing = i, firstRing = std::min(firstRing, i);
+        }
+        ASSERT_LT(firstNear, all.size());
+        ASSERT_LT(firstFar, all.size());
+        ASSERT_LT(firstRing, all.size());
+        EXPECT_EQ(firstFar > firstNear, c.farOverNear);
+        EXPECT_EQ(firstRing > firstNear, c.ringOverNear);
+        if (!c.farOverNear) {
+            EXPECT_LT(lastFar, firstNear);
+        }
+        if (!c.ringOverNear) {
+            EXPECT_LT(lastRing, firstNear);
+        }
+    }
+}
+
 // A result screen marked as covering the world hides every world label and world canvas while it
 // shows, however near they are; hidden, switched off or faded out, it lets them show again.
 TEST_F(Drawing, AShownScreenThatCoversTheWorldHidesItsLabelsAndCanvases) {

@@ -96,6 +96,7 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     ASSERT_TRUE(help.parsed.exitCode);
     EXPECT_EQ(*help.parsed.exitCode, 0);
     EXPECT_NE(help.out.find("--level"), std::string::npos);
+    EXPECT_NE(help.out.find("Escape pauses"), std::string::npos) << "the help names the keys: " << help.out;
 
     Parsed prefsHelp = Parse({"prefs", "--help"});
     ASSERT_TRUE(prefsHelp.parsed.exitCode);
@@ -111,6 +112,10 @@ TEST(CommandLine, GoodValuesReachTheRun) {
     EXPECT_NE(playHelp.out.find("--save FILE"), std::string::npos) << playHelp.out;
     EXPECT_NE(playHelp.out.find("--content DIR "), std::string::npos) << playHelp.out;
     EXPECT_EQ(help.out.find("DIR:DIR"), std::string::npos) << "each option's value is named once: " << help.out;
+    Parsed checkContent = Parse({"check", "--content", FORGE_CONTENT_DIR, "levels"});
+    ASSERT_FALSE(checkContent.parsed.exitCode) << checkContent.err;
+    EXPECT_EQ(checkContent.parsed.command.run.contentDir, std::filesystem::path(FORGE_CONTENT_DIR));
+    EXPECT_EQ(checkContent.parsed.command.files, std::vector<std::string>{"levels"});
     Parsed playContent = Parse({"play", "stack", "--content", FORGE_CONTENT_DIR, "--save", "y.db"});
     ASSERT_FALSE(playContent.parsed.exitCode) << playContent.err;
     EXPECT_EQ(playContent.parsed.command.run.contentDir, std::filesystem::path(FORGE_CONTENT_DIR));

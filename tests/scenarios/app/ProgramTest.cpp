@@ -193,6 +193,10 @@ TEST_F(Program, BadArgumentsAreRefusedAndNothingIsWritten) {
         {[&](auto& o) { o.recordPath = (dir / "missing-folder" / "x.rec").string(); }, "cannot write the recording"},
         {[&](auto& o) { o.recordPath = fifo; }, "cannot write the recording to " + fifo + ": it is not a regular file"},
         {[&](auto& o) { o.recordPath = (dir / "folder").string(); }, "it is a folder"},
+        // A recording written over the save it plays with, however the two are spelled.
+        {[&](auto& o) { o.recordPath = (dir / "never.db").string(); }, "--record and --save name the same file"},
+        {[&](auto& o) { o.recordPath = (dir / "folder" / ".." / "never.db").string(); },
+         "--record and --save name the same file"},
         {[](auto& o) { o.screenshotPath = "shot.png"; }, "--screenshot needs a window"},
         {[&](auto& o) { o.screenshotPath = (dir / "no-such-folder" / "shot.png").string(); }, "cannot write the screenshot"},
         {[&](auto& o) { o.savePath = fifo; }, "it is a FIFO, not a regular file"},
@@ -336,9 +340,18 @@ TEST_F(Program, ADamagedSaveInTheSaveFolderIsMovedAsideAndPlayGoesOn) {
     const fs::path save = DefaultSave("squad");
     fs::create_directories(save.parent_path());
     std::ofstream(save) << "not a database at all";
+    // A run on a copy only reads: it leaves the file where it is and says what will move it.
+    auto copy = Options("");
+    copy.frames = 3;
+    copy.level = 1;
+    std::string errors;
+    EXPECT_EQ(Run(copy, &errors).exitCode, 2);
+    EXPECT_NE(errors.find("A plain 'tapforge play squad' moves it aside and starts afresh."), std::string::npos)
+        << errors;
+    EXPECT_EQ(Listing(save.parent_path()), std::vector<std::string>{"squad.db"});
+
     auto o = Options("");
     o.frames = 3;
-    std::string errors;
     ASSERT_EQ(Run(o, &errors).exitCode, 0) << errors;
     std::vector<std::string> names = Listing(save.parent_path());
     ASSERT_GE(names.size(), 2u);
