@@ -322,7 +322,10 @@ void LevelLife(benchmark::State& state, bool reportDestroy) {
 void Level90k_Create(benchmark::State& state) { LevelLife(state, false); }
 void Level90k_Destroy(benchmark::State& state) { LevelLife(state, true); }
 
-BENCHMARK(Scale_Characters)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// One run of each size swung the characters' ratio from 7 to 12.5 on a shared machine: nine
+// interleaved runs a size, the median kept, as for the falling boxes.
+constexpr int kCharacterRuns = 9;
+BENCHMARK(Scale_Characters)->Arg(1000)->Arg(10000)->Repetitions(kCharacterRuns)->Unit(benchmark::kMicrosecond);
 // Falling boxes speed up from frame to frame, and a faster box leaves its broadphase bounds more
 // often: each size runs the same frames from the same start, or a size that fits fewer frames in
 // its run would be measured on slower boxes (a fresh scene per repetition, the median kept).
@@ -444,7 +447,9 @@ int main(int argc, char** argv) {
         if (Selected(argc, argv, "Scale_Resting/" + std::to_string(n))) PrintAllocations(n);
     if (Selected(argc, argv, "Scale_Characters/10000")) PrintSoldiers(2000);
     std::printf("\n");
-    benchratio::AtMost("Scale_Characters/10000", "Scale_Characters/1000", 11, "characters: 10 000 against 1 000");
+    const std::string characters = "/repeats:" + std::to_string(kCharacterRuns);
+    benchratio::AtMost("Scale_Characters/10000" + characters, "Scale_Characters/1000" + characters, 11,
+                       "characters: 10 000 against 1 000");
     benchratio::AtMost(Fall("Scale_Falling", 10000), Fall("Scale_Falling", 1000), 11, "falling boxes: 10 000 against 1 000");
     benchratio::AtMost("Scale_Resting/10000", "Scale_Resting/1000", 11, "resting piles: 10 000 against 1 000");
     // The lean world at rest does next to nothing, so these two weigh the engine's fixed frame
