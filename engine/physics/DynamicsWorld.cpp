@@ -1,7 +1,6 @@
 #include "engine/physics/DynamicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
@@ -31,11 +30,14 @@ void Prefetch(const void* start, size_t bytes) {
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
 }
 
+// A broadphase proxy with the broadphase's own fields after it: two cache lines.
+constexpr size_t kProxyBytes = 128;
+
 // The object, and what a bounds update reads through it.
 void PrefetchBody(const btCollisionObject* object) { Prefetch(object, sizeof(btRigidBody)); }
 void PrefetchBounds(const btCollisionObject* object) {
     Prefetch(object->getCollisionShape(), 64);
-    Prefetch(object->getBroadphaseHandle(), sizeof(btDbvtProxy));
+    Prefetch(object->getBroadphaseHandle(), kProxyBytes);
 }
 
 // The part of a collision object the pair and island walks read (its broadphase handle, flags,
@@ -57,20 +59,13 @@ void PrefetchState(const btCollisionObject* object) {
     __builtin_prefetch(p + fields.second - 1);
 }
 
-// The tree leaf a bounds update reads first, through a proxy asked for before.
-void PrefetchLeaf(const btCollisionObject* object) {
-    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
-    if (proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf) Prefetch(proxy->leaf, sizeof(btDbvtNode));
-}
-
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                              btCollisionConfiguration* configuration)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
       graph(dynamic_cast<PairGraph*>(broadphase->getOverlappingPairCache())),
-      collisionDispatcher(dynamic_cast<btCollisionDispatcher*>(dispatcher)),
-      dbvt(dynamic_cast<btDbvtBroadphase*>(broadphase)) {}
+      collisionDispatcher(dynamic_cast<btCollisionDispatcher*>(dispatcher)) {}
 
 bool DynamicsWorld::Lean() const { return stepping && graph && collisionDispatcher; }
 
@@ -116,7 +111,6 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
             if (ownerAhead)
                 if (const btRigidBody* body = btRigidBody::upcast(ahead)) finishAhead(finishOwner, *body, 0);
         }
-        if (dbvt && i + 1 < n) PrefetchLeaf(startOrder[i + 1].second);
         Visit(*startOrder[i].second, timeStep);
     }
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 class btCollisionDispatcher;
-struct btDbvtBroadphase;
 
 namespace forge {
 
@@ -122,7 +121,6 @@ private:
 
     PairGraph* graph = nullptr;                // the broadphase's pair cache, if it is one
     btCollisionDispatcher* collisionDispatcher = nullptr;
-    btDbvtBroadphase* dbvt = nullptr;          // the broadphase, if it is Bullet's tree
     btScalar kinematicStep = 0;                // the step length saveKinematicState was called with
     bool stepping = false;                     // between the walk and the end of the step
     bool leanIslands = false;                  // this step's islands were built here
